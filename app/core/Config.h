@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace lino {
+
+// "Linoscope.ini": a Windows-style profile file with the semantics the program
+// relies on (case-insensitive names, present-but-empty versus absent, trimming
+// and one pair of enclosing quotes, 2047-character values, $/x/0x integers).
+// Writes keep every other line of the file and replace it atomically.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    QString path() const;
+
+    QString readString(const QString& section, const QString& key, const QString& def = {}) const;
+    int readInteger(const QString& section, const QString& key, int def) const;
+    // Entries of a section as "key=value" lines in file order.
+    QStringList readSection(const QString& section) const;
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+
+    // Each returns false (and leaves the file as it was) when the file cannot be written.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInteger(const QString& section, const QString& key, int value);
+    bool eraseSection(const QString& section);
+    bool flush();
+
+    QString errorString() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The program's configuration object (null before start-up has created it).
+IniFile* Config();
+void SetConfig(std::unique_ptr<IniFile> config);
+
+// The folder that holds "Linoscope.ini" and the delivered data, with a trailing "/":
+// $LINOSCOPE_HOME when set, else the executable's folder when it holds
+// "Linoscope.ini", else its "data/" sub-folder.
+QString ProgramDir();
+void SetProgramDir(const QString& dir); // for tests and tools
+
+QString GetTerm(const QString& key, const QString& def = {});
+struct Topic {
+    QString value, first, second;
+};
+Topic GetTopic(const QString& key);
+QString FirstField(const QString& text, int n);
+QString AddBackslash(const QString& folder); // appends "/" unless the text ends in "/" or "\"
+
+// A [DIRECTORIES] value normalised: first ";" field, trimmed, "\" turned into "/",
+// trailing "/"; an empty or missing value gives `def` + "/".
+QString FolderSetting(const QString& key, const QString& def);
+
+// Path of a delivered file found without regard to case (the path as given when nothing matches).
+QString FindFileNoCase(const QString& path);
+
+} // namespace lino
