@@ -1,0 +1,129 @@
+#pragma once
+
+// Skin images: PSD (raw and PackBits, 8 bits per channel, modes 3 and 7), the
+// packed forms ".fcc" (a zlib-compressed PSD) and ".fll" (zlib: JPEG colour plus
+// alpha plane), Windows bitmaps, and the search of a named skin through the
+// interface folders. Every decoder fills a 32-bit bitmap (BitmapFormat).
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace lino {
+
+// Base of the image errors; message() is the user-readable text.
+class ESkinImage : public std::runtime_error {
+public:
+    explicit ESkinImage(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+// Header invalid: message "Invalid PSD format"; also refused sizes and data.
+class EInvalidGraphic : public ESkinImage {
+public:
+    using ESkinImage::ESkinImage;
+};
+// File missing or unreadable.
+class EReadError : public ESkinImage {
+public:
+    using ESkinImage::ESkinImage;
+};
+
+// Largest width or height any reader accepts.
+inline constexpr int MaxSkinDimension = 16384;
+
+// ---------------------------------------------------------------- readers
+
+// Reads a file in any of the three forms into `bitmap`. A missing file is
+// retried with the extensions ".psd", ".fcc", ".fll". Throws EReadError (missing,
+// unreadable) or EInvalidGraphic. A ".fcc" that does not inflate leaves the
+// bitmap unchanged and is no error; ".fll" errors are swallowed.
+void LoadPsdBitmap(QImage& bitmap, const QString& fileName);
+
+// Decodes PSD file data into `bitmap`. Throws EInvalidGraphic for a bad header,
+// an absurd size, or a data section too short to hold the declared image
+// (the bitmap is then left unchanged).
+void DecodePsd(const QByteArray& data, QImage& bitmap);
+
+// Inflates a whole zlib stream; nullopt when inflating fails or the result
+// would exceed `limit` bytes.
+std::optional<QByteArray> InflateToStream(const QByteArray& data, qint64 limit = qint64(1) << 31);
+
+// Decodes the ".fll" form (file data, still compressed). Never throws: on an
+// error the bitmap keeps what was decoded so far. Returns false on an error.
+bool LoadFllBitmap(const QByteArray& data, QImage& bitmap);
+
+// Decodes a JPEG file in memory with libjpeg; a null image (and `error` set)
+// when it is corrupt. Result is BitmapFormat with alpha 255.
+QImage DecodeJpeg(const QByteArray& data, QString* error = nullptr);
+// Encodes with libjpeg (colour only); empty on failure.
+QByteArray EncodeJpeg(const QImage& image, int quality, QString* error = nullptr);
+
+// Decodes the bytes of `text` followed by CR LF as a JPEG; null when that fails.
+QImage LoadJpegFromText(const QByteArray& text);
+
+// Reads a Windows bitmap file (BMP) into a 32-bit bitmap. Throws EReadError or
+// EInvalidGraphic.
+void LoadWindowsBitmap(QImage& bitmap, const QString& fileName);
+
+// Reads the "preview.jpg" stream of a work file (compound file) and decodes it.
+// Throws EReadError when the file, the stream or the picture cannot be read.
+QImage LoadWorkFilePreview(const QString& workFileName);
+
+// ---------------------------------------------------------------- skin search
+
+// Text of the error box for a required skin that was found nowhere.
+QString CannotLoadBitmapMessage(const QString& defaultFile);
+
+// Called with the message above when a required skin is found nowhere; the
+// window layer installs one that shows the error box and lets pending events
+// run. Without a handler the message only goes to the caller's result.
+using SkinFailureHandler = std::function<void(const QString& message)>;
+void SetSkinFailureHandler(SkinFailureHandler handler);
+
+struct SkinLoadResult {
+    bool loaded = false;
+    QString path;    // the file that was read
+    QString message; // for a required skin found nowhere: "Cannot load bitmap from file " + default
+};
+
+// Fills `bitmap` with the skin named by `key` in the interface description,
+// searching the chosen interface's folders from ResolutionLevel down to 1; then,
+// when `required`, the default file in the DEFAULT interface's folders. On
+// failure the bitmap keeps what it held; a required failure also calls the
+// failure handler.
+SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString& defaultFile, bool required);
+
+// Reads one candidate file the way the search does: ".psd", ".fcc", ".fll"
+// (exact, lower case) through LoadPsdBitmap (`psdFormsOnly` limits that to
+// ".psd"), anything else as a Windows bitmap. Throws as those readers do.
+void LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly);
+
+// The background and strip keys of the windows with their default files, and
+// the other skins the program loads ("Sliders", "BlankPrivatePreview", ...).
+struct SkinKey {
+    const char* key;
+    const char* defaultFile;
+};
+const std::vector<SkinKey>& KnownSkinKeys();
+
+// ---------------------------------------------------------------- writers
+
+// Writes a 4-channel RGB (mode 3) PSD of the 32-bit bitmap, raw or PackBits.
+QByteArray EncodePsd(const QImage& image, bool rle);
+bool SavePsdBitmap(const QImage& image, const QString& path, bool rle, QString* error = nullptr);
+// ".fcc": the PSD (PackBits) compressed as one zlib stream.
+bool SaveFcc(const QImage& image, const QString& path, QString* error = nullptr);
+QByteArray EncodeFcc(const QImage& image);
+// ".fll": JPEG colour part (given quality) plus raw alpha plane, compressed as one zlib stream.
+bool SaveFll(const QImage& image, const QString& path, QString* error = nullptr, int jpegQuality = 92);
+QByteArray EncodeFll(const QImage& image, int jpegQuality = 92);
+
+} // namespace lino
