@@ -40,6 +40,10 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// The integer rule of readInteger: optional blanks and sign, then decimal digits,
+// or hexadecimal digits after "$", "x" or "0x"; the whole text must be the number.
+bool parseIniInteger(const QString& text, int* result);
+
 // The program's configuration object (null before start-up has created it).
 IniFile* Config();
 void SetConfig(std::unique_ptr<IniFile> config);
@@ -61,6 +65,17 @@ QString AddBackslash(const QString& folder); // appends "/" unless the text ends
 // A [DIRECTORIES] value normalised: first ";" field, trimmed, "\" turned into "/",
 // trailing "/"; an empty or missing value gives `def` + "/".
 QString FolderSetting(const QString& key, const QString& def);
+// The folder settings of [DIRECTORIES], normalised as above, with their defaults
+// ("Help", "LinoscopeBook", "LinoscopeResults", "Models", "Works", "Music",
+// "Intfaces", "MESSAGES"). Each call reads the current configuration.
+QString HelpDirName();
+QString LinoscopeDirName();
+QString LinoscopeResultsDirName();
+QString ModelsDirName();
+QString WorkDirName();
+QString MusicFilesDirName();
+QString InterfaceDirName();
+QString MessagesDirName();
 
 // Path of a delivered file found without regard to case (the path as given when nothing matches).
 QString FindFileNoCase(const QString& path);

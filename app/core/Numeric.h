@@ -13,7 +13,9 @@ using Real = long double;
 // Nearest integer, a half going to the even neighbour (rnd(2.5) = 2, rnd(3.5) = 4).
 int rnd(Real v);
 // Integer division truncating toward zero.
-constexpr int div(int a, int b) { return a / b; }
+constexpr int div(int a, int b) {
+    return a / b;
+}
 // rnd of the Euclidean distance of two integer points, from the integer sum of squares.
 int Dist(QPoint a, QPoint b);
 

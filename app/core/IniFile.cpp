@@ -1,0 +1,459 @@
+// IniFile: a profile file reader and writer with the semantics of the
+// Windows profile functions the program was designed around.
+//
+// The whole file is held as its lines; every read first checks whether the
+// file changed on disk (size, modification time, inode) and rereads it then.
+// Every write persists at once: the changed lines replace the file atomically
+// through QSaveFile, so a crash or a full disk leaves the previous file intact.
+// Lines the reader does not interpret (comments, text before the first
+// section, unknown sections) are written back unchanged and in place.
+#include "Config.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+
+#include <limits>
+
+namespace lino {
+
+namespace {
+
+constexpr int MaxValueLength = 2047;
+
+enum class LineKind { Blank, Comment, Section, Entry, Other };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Blank;
+    QString name;  // section name or key, trimmed
+    QString value; // entry value, trimmed, quotes kept
+};
+
+struct SectionInfo {
+    QString name;
+    int header = -1;          // line index of "[name]"
+    int end = -1;             // one past the last line that belongs to the section
+    QHash<QString, int> keys; // folded key -> first line holding it
+    QList<int> entries;       // lines of the section's entries in file order
+};
+
+struct FileStamp {
+    bool exists = false;
+    qint64 size = -1;
+    qint64 mtimeNs = -1;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path) {
+    FileStamp s;
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.size = st.st_size;
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+
+QString fold(const QString& s) {
+    return s.toCaseFolded();
+}
+
+// Windows-1252 for old files that are not valid UTF-8.
+QString fromWindows1252(const QByteArray& bytes) {
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b));
+    }
+    return out;
+}
+
+ParsedLine parseLine(const QString& line) {
+    ParsedLine p;
+    const QString t = line.trimmed();
+    if (t.isEmpty())
+        return p;
+    if (t.startsWith(u';')) {
+        p.kind = LineKind::Comment;
+        return p;
+    }
+    if (t.startsWith(u'[')) {
+        p.kind = LineKind::Section;
+        const qsizetype close = t.lastIndexOf(u']');
+        p.name = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
+        return p;
+    }
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0) {
+        p.kind = LineKind::Other;
+        p.name = t;
+        return p;
+    }
+    p.kind = LineKind::Entry;
+    p.name = t.left(eq).trimmed();
+    p.value = t.mid(eq + 1).trimmed();
+    return p;
+}
+
+QString unquoted(const QString& v) {
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+bool hasLineBreak(const QString& s) {
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+} // namespace
+
+// Converts an integer setting: optional blanks and sign, then decimal digits,
+// or hexadecimal digits after "$", "x" or "0x" (either case). The whole text
+// must be the number. Hexadecimal values up to FFFFFFFF wrap into the signed
+// range (so colours like $FFFFFFFF read as -1); decimal values out of range fail.
+bool parseIniInteger(const QString& text, int* result) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= n)
+        return false;
+    quint64 v = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return false;
+        v = v * (hex ? 16 : 10) + quint64(digit);
+        if (v > 0xFFFFFFFFull)
+            return false;
+    }
+    qint64 signedValue;
+    if (hex) {
+        signedValue = static_cast<qint32>(static_cast<quint32>(v));
+    } else {
+        signedValue = static_cast<qint64>(v);
+        if (signedValue > qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0))
+            return false;
+    }
+    if (negative)
+        signedValue = -signedValue;
+    if (signedValue < std::numeric_limits<int>::min() || signedValue > std::numeric_limits<int>::max())
+        return false;
+    *result = static_cast<int>(signedValue);
+    return true;
+}
+
+struct IniFile::Private {
+    QString path;
+    mutable QMutex mutex;
+    mutable bool loaded = false;
+    mutable FileStamp stamp;
+    mutable QStringList lines;
+    mutable QList<ParsedLine> parsed;
+    mutable QList<SectionInfo> sections;
+    mutable QHash<QString, int> sectionByName; // folded name -> first section
+    mutable bool bom = false;
+    mutable QString eol = QStringLiteral("\n");
+    mutable QString readError; // set when the file exists but cannot be read
+    QString error;
+
+    void index() const {
+        parsed.clear();
+        sections.clear();
+        sectionByName.clear();
+        parsed.reserve(lines.size());
+        for (const QString& l : std::as_const(lines))
+            parsed.append(parseLine(l));
+        for (int i = 0; i < parsed.size(); ++i) {
+            const ParsedLine& p = parsed[i];
+            if (p.kind == LineKind::Section) {
+                if (!sections.isEmpty())
+                    sections.last().end = i;
+                SectionInfo s;
+                s.name = p.name;
+                s.header = i;
+                sections.append(s);
+            } else if (p.kind == LineKind::Entry && !sections.isEmpty()) {
+                SectionInfo& s = sections.last();
+                s.entries.append(i);
+                const QString k = fold(p.name);
+                if (!s.keys.contains(k))
+                    s.keys.insert(k, i);
+            } else if (p.kind == LineKind::Other && !sections.isEmpty()) {
+                sections.last().entries.append(i);
+            }
+        }
+        if (!sections.isEmpty())
+            sections.last().end = int(lines.size());
+        // The first section of a name wins, as with the platform's profile functions.
+        sectionByName.clear();
+        for (int s = int(sections.size()) - 1; s >= 0; --s)
+            sectionByName.insert(fold(sections[s].name), s);
+    }
+
+    void load() const {
+        lines.clear();
+        bom = false;
+        eol = QStringLiteral("\n");
+        readError.clear();
+        stamp = stampOf(path);
+        if (stamp.exists) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                readError = f.errorString();
+            } else {
+                QByteArray bytes = f.readAll();
+                if (bytes.startsWith("\xEF\xBB\xBF")) {
+                    bom = true;
+                    bytes.remove(0, 3);
+                }
+                QStringDecoder utf8(QStringDecoder::Utf8);
+                QString text = utf8.decode(bytes);
+                if (utf8.hasError())
+                    text = fromWindows1252(bytes);
+                const qsizetype nl = text.indexOf(u'\n');
+                if (nl > 0 && text[nl - 1] == u'\r')
+                    eol = QStringLiteral("\r\n");
+                lines = text.split(u'\n');
+                if (!lines.isEmpty() && lines.last().isEmpty())
+                    lines.removeLast(); // the final line break
+                for (QString& l : lines)
+                    if (l.endsWith(u'\r'))
+                        l.chop(1);
+            }
+        }
+        loaded = true;
+        index();
+    }
+
+    void refresh() const {
+        if (!loaded || !(stampOf(path) == stamp))
+            load();
+    }
+
+    const SectionInfo* section(const QString& name) const {
+        const auto it = sectionByName.constFind(fold(name.trimmed()));
+        return it == sectionByName.constEnd() ? nullptr : &sections[*it];
+    }
+
+    int entryLine(const QString& sectionName, const QString& key) const {
+        const SectionInfo* s = section(sectionName);
+        if (!s)
+            return -1;
+        return s->keys.value(fold(key.trimmed()), -1);
+    }
+
+    // Replaces the file with `newLines`; the held contents change only on success.
+    bool save(const QStringList& newLines) {
+        if (!readError.isEmpty()) {
+            error = QStringLiteral("Cannot read %1: %2").arg(path, readError);
+            return false;
+        }
+        QString text;
+        for (const QString& l : newLines) {
+            text += l;
+            text += eol;
+        }
+        QByteArray bytes = text.toUtf8();
+        if (bom)
+            bytes.prepend("\xEF\xBB\xBF");
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+            return false;
+        }
+        if (f.write(bytes) != bytes.size() || !f.commit()) {
+            error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+            f.cancelWriting();
+            return false;
+        }
+        lines = newLines;
+        stamp = stampOf(path);
+        index();
+        error.clear();
+        return true;
+    }
+
+    bool validName(const QString& section, const QString& key) {
+        const QString s = section.trimmed();
+        const QString k = key.trimmed();
+        if (s.isEmpty() || hasLineBreak(s) || s.contains(u']')) {
+            error = QStringLiteral("Invalid section name \"%1\"").arg(section);
+            return false;
+        }
+        if (k.isEmpty() || hasLineBreak(k) || k.contains(u'=') || k.startsWith(u';') || k.startsWith(u'[')) {
+            error = QStringLiteral("Invalid key name \"%1\"").arg(key);
+            return false;
+        }
+        return true;
+    }
+};
+
+IniFile::IniFile(QString path) : d(std::make_unique<Private>()) {
+    d->path = std::move(path);
+}
+
+IniFile::~IniFile() = default;
+
+QString IniFile::path() const {
+    return d->path;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
+    QMutexLocker lock(&d->mutex);
+    d->refresh();
+    const int line = d->entryLine(section, key);
+    if (line < 0)
+        return def;
+    return unquoted(d->parsed[line].value).left(MaxValueLength);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const {
+    QMutexLocker lock(&d->mutex);
+    d->refresh();
+    const int line = d->entryLine(section, key);
+    if (line < 0)
+        return def;
+    int v = 0;
+    return parseIniInteger(unquoted(d->parsed[line].value).left(MaxValueLength), &v) ? v : def;
+}
+
+QStringList IniFile::readSection(const QString& section) const {
+    QMutexLocker lock(&d->mutex);
+    d->refresh();
+    QStringList out;
+    const SectionInfo* s = d->section(section);
+    if (!s)
+        return out;
+    for (const int i : s->entries) {
+        const ParsedLine& p = d->parsed[i];
+        out.append(p.kind == LineKind::Entry ? p.name + u'=' + p.value : p.name);
+    }
+    return out;
+}
+
+bool IniFile::sectionExists(const QString& section) const {
+    QMutexLocker lock(&d->mutex);
+    d->refresh();
+    return d->section(section) != nullptr;
+}
+
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+    QMutexLocker lock(&d->mutex);
+    d->refresh();
+    return d->entryLine(section, key) >= 0;
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    QMutexLocker lock(&d->mutex);
+    if (!d->validName(section, key))
+        return false;
+    if (hasLineBreak(value)) {
+        d->error = QStringLiteral("A value cannot hold a line break");
+        return false;
+    }
+    d->refresh();
+    QStringList newLines = d->lines;
+    const SectionInfo* s = d->section(section);
+    if (!s) {
+        if (!newLines.isEmpty() && !newLines.last().trimmed().isEmpty())
+            newLines.append(QString());
+        newLines.append(u'[' + section.trimmed() + u']');
+        newLines.append(key.trimmed() + u'=' + value);
+        return d->save(newLines);
+    }
+    const int line = s->keys.value(fold(key.trimmed()), -1);
+    if (line >= 0) {
+        // Keep the key as the file spells it.
+        const QString text = d->parsed[line].name + u'=' + value;
+        if (d->lines[line] == text)
+            return true;
+        newLines[line] = text;
+        return d->save(newLines);
+    }
+    // Append after the section's last non-blank line.
+    int at = s->end;
+    while (at - 1 > s->header && d->parsed[at - 1].kind == LineKind::Blank)
+        --at;
+    newLines.insert(at, key.trimmed() + u'=' + value);
+    return d->save(newLines);
+}
+
+bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::eraseSection(const QString& section) {
+    QMutexLocker lock(&d->mutex);
+    d->refresh();
+    const QString name = fold(section.trimmed());
+    QStringList newLines;
+    int next = 0;
+    bool found = false;
+    // Every section of the name goes, so no duplicate surfaces afterwards.
+    for (const SectionInfo& s : std::as_const(d->sections)) {
+        if (fold(s.name) != name)
+            continue;
+        found = true;
+        for (int i = next; i < s.header; ++i)
+            newLines.append(d->lines[i]);
+        next = s.end;
+    }
+    if (!found)
+        return true;
+    for (int i = next; i < d->lines.size(); ++i)
+        newLines.append(d->lines[i]);
+    while (!newLines.isEmpty() && newLines.last().trimmed().isEmpty())
+        newLines.removeLast();
+    return d->save(newLines);
+}
+
+bool IniFile::flush() {
+    // Writes reach the disk when they are made; nothing is pending here.
+    QMutexLocker lock(&d->mutex);
+    return true;
+}
+
+QString IniFile::errorString() const {
+    QMutexLocker lock(&d->mutex);
+    return d->error;
+}
+
+} // namespace lino
