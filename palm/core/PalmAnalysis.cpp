@@ -1,0 +1,3 @@
+#include "PalmAnalysis.h"
+
+namespace lino {} // namespace lino
