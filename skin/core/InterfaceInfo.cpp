@@ -1,1 +1,723 @@
 #include "skin/core/InterfaceInfo.h"
+
+#include "app/core/Config.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <memory>
+
+namespace lino {
+
+// ---------------------------------------------------------------- errors
+
+EIntInfo::EIntInfo(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+EInfoObjectNotInitialized::EInfoObjectNotInitialized()
+    : EIntInfo(QStringLiteral("Object of class TZovInterfaceInfo is not initialized")) {}
+
+EErrorInInfoFile::EErrorInInfoFile(int line, const QString& detail)
+    : EIntInfo(QStringLiteral("Error in contents of file INTFACE.TXT (line #%1)\r%2").arg(line).arg(detail)),
+      m_line(line), m_detail(detail) {}
+
+// ---------------------------------------------------------------- resolution levels
+
+namespace {
+std::optional<QSize> g_screenOverride;
+} // namespace
+
+int ResolutionLevelFor(QSize screen) {
+    for (int level = ResolutionLevelCount; level >= 1; --level) {
+        const TResolutionFolder& f = ResolutionFolders[level - 1];
+        if (screen.width() >= f.width && screen.height() >= f.height)
+            return level;
+    }
+    return 1;
+}
+
+QString ResolutionFolder(int level) {
+    if (level < 1 || level > ResolutionLevelCount)
+        return {};
+    return QString::fromLatin1(ResolutionFolders[level - 1].folder);
+}
+
+void SetInterfaceScreenSize(std::optional<QSize> size) {
+    g_screenOverride = size;
+}
+
+QSize InterfaceScreenSize() {
+    if (g_screenOverride)
+        return *g_screenOverride;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            return screen->geometry().size();
+    }
+    return QSize(800, 600);
+}
+
+// ---------------------------------------------------------------- integer rule
+
+std::optional<int> ParseInterfaceInteger(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i < n && (text[i] == u'x' || text[i] == u'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return std::nullopt;
+    quint64 value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int d = -1;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        if (d < 0)
+            return std::nullopt;
+        value = value * base + d;
+        if (value > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    if (base == 10) {
+        if (negative ? value > 2147483648ull : value > 2147483647ull)
+            return std::nullopt;
+        return negative ? int(-qint64(value)) : int(value);
+    }
+    // Hexadecimal values fill all 32 bits ($FFFFFFFF is -1), as the platform's conversion does.
+    const int v = int(quint32(value));
+    return negative ? int(0u - quint32(v)) : v;
+}
+
+// ---------------------------------------------------------------- interface list
+
+std::optional<TIntInfoRecord> ParseInterfaceEntry(const QString& value) {
+    const QStringList fields = value.split(u';');
+    // The flag field must be closed by a third ";".
+    if (fields.size() < 4)
+        return std::nullopt;
+    TIntInfoRecord r;
+    r.Name = fields[0].trimmed().toUpper();
+    r.Description = fields[1].trimmed();
+    const std::optional<int> flag = ParseInterfaceInteger(fields[2].trimmed());
+    if (!flag || r.Name.isEmpty())
+        return std::nullopt;
+    r.IsDefault = *flag != 0;
+    return r;
+}
+
+QList<TIntInfoRecord> ReadInterfaceList(const IniFile* config) {
+    QList<TIntInfoRecord> list;
+    if (!config)
+        return list;
+    const QStringList lines = config->readSection(QStringLiteral("INTERFACES"));
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (!key.toUpper().startsWith(QLatin1String("INTERFACE")) || value.isEmpty())
+            continue;
+        if (std::optional<TIntInfoRecord> r = ParseInterfaceEntry(value))
+            list.append(*r);
+    }
+    return list;
+}
+
+QString ChosenInterfaceName(const QList<TIntInfoRecord>& list) {
+    QString name = QStringLiteral("DEFAULT");
+    for (const TIntInfoRecord& r : list) {
+        if (r.IsDefault)
+            name = r.Name;
+    }
+    return AddBackslash(name);
+}
+
+// ---------------------------------------------------------------- grammar
+
+namespace {
+
+struct GrammarRow {
+    QStringList types;
+    QStringList parameters;
+};
+
+const QStringList& commonControl() {
+    static const QStringList p{"Left", "Top", "Width", "Height", "Visible"};
+    return p;
+}
+
+const std::vector<GrammarRow>& sectionTable() {
+    static const std::vector<GrammarRow> t{
+        {{"TFormMain"},
+         {"Skin", "TemplateButtons", "TemplateBtnShowPos", "TemplatePreviewInfo", "PaletteBtnShowPos",
+          "PaletteBtnRows", "PaletteBtnCols"}},
+        {{"TFormCamera"}, {"Skin", "Color", "Left", "Top", "CapWinX", "CapWinY"}},
+        {{"TFormLoad", "TFormMessage", "TFormBook", "TFormSetup", "TFormPalmObjects", "TFormAdjustNew",
+          "TFormHelp", "TFormPrint", "TFormEmail", "TFormSave", "TFormLinoscope", "TFormInternet",
+          "TFormToGallery", "TFormFromGallery", "TFormPublisherMessages", "TFormPassword", "TFormPopUp",
+          "TFormEditImage"},
+         {"Skin", "Color", "Left", "Top"}},
+    };
+    return t;
+}
+
+const std::vector<GrammarRow>& objectTable() {
+    static const std::vector<GrammarRow> t{
+        {{"TGraphicButton"},
+         commonControl() + QStringList{"ResLeft", "ResTop", "ResWidth", "ResHeight", "Tag", "ActiveAlpha"}},
+        {{"TGraphicSlider"},
+         commonControl() + QStringList{"ResLeft", "ResTop", "ResWidth", "ResHeight", "ResImageLeft",
+                                       "ResImageTop", "BeginOffset", "EndOffset", "SlideBtnTop",
+                                       "SlideBtnLeft", "Reversed"}},
+        {{"TPanel"}, commonControl() + QStringList{"Color"}},
+        {{"TImage"}, commonControl()},
+        {{"TLabel"}, commonControl() + QStringList{"FontName", "FontSize", "FontColor"}},
+        {{"TEdit"}, commonControl() + QStringList{"FontName", "FontSize", "FontColor", "Color"}},
+        {{"TDateEdit"}, commonControl() + QStringList{"FontName", "FontSize", "FontColor"}},
+        {{"TCaptionBar"}, {"Left", "Top", "Width", "Height", "FontName", "FontSize", "FontColor"}},
+        {{"TListBox", "TCheckListBox", "TComboBox", "TScrollBox"},
+         commonControl() + QStringList{"Color", "FontName", "FontSize", "FontColor"}},
+        {{"TProgressBar", "TTreeView"}, commonControl() + QStringList{"Tag"}},
+        {{"THTMLViewer"}, commonControl() + QStringList{"Tag", "FontName", "FontSize", "FontColor"}},
+        {{"TButton", "TRadioGroup", "TMemo", "TStringGrid", "TFileListBox", "TGroupBox", "TDrawGrid",
+          "TCheckBox"},
+         {"Left", "Top", "Width", "Height"}},
+        {{"TSoundHint"}, {"HintBgColor", "HintTextColor"}},
+    };
+    return t;
+}
+
+const GrammarRow* findRow(const std::vector<GrammarRow>& table, const QString& type) {
+    for (const GrammarRow& row : table) {
+        if (row.types.contains(type, Qt::CaseInsensitive))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool IsValidSectionType(const QString& type) {
+    return findRow(sectionTable(), type) != nullptr;
+}
+bool IsValidObjectType(const QString& type) {
+    return findRow(objectTable(), type) != nullptr;
+}
+
+bool IsValidSectionParameter(const QString& sectionType, const QString& parameter) {
+    const GrammarRow* row = findRow(sectionTable(), sectionType);
+    return row && row->parameters.contains(parameter, Qt::CaseInsensitive);
+}
+
+bool IsValidObjectParameter(const QString& objectType, const QString& parameter) {
+    const GrammarRow* row = findRow(objectTable(), objectType);
+    return row && row->parameters.contains(parameter, Qt::CaseInsensitive);
+}
+
+// ---------------------------------------------------------------- records
+
+QString TParamInfoRecord::compositeKey() const {
+    QString key;
+    if (!Section.isEmpty())
+        key += Section + u'.';
+    if (!ObjectName.isEmpty())
+        key += ObjectName + u'.';
+    return key + Parameter;
+}
+
+// ---------------------------------------------------------------- parser
+
+namespace {
+
+// Trims blanks and control characters at both ends.
+QString trimLine(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= ' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= ' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool isDelimiter(QChar c) {
+    switch (c.unicode()) {
+    case ' ':
+    case ',':
+    case '=':
+    case '\'':
+    case ':':
+    case ';':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '/':
+    case '\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Token {
+    QString text;
+    qsizetype cutAfter = 0; // index just past the token (and its closing quote)
+};
+
+Token extractToken(const QString& line) {
+    Token t;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n && isDelimiter(line[i]) && line[i] != u'\'')
+        ++i;
+    if (i >= n) {
+        t.cutAfter = n;
+        return t;
+    }
+    if (line[i] == u'\'') {
+        const qsizetype close = line.indexOf(u'\'', i + 1);
+        if (close < 0) {
+            t.text = line.mid(i + 1);
+            t.cutAfter = n;
+        } else {
+            t.text = line.mid(i + 1, close - i - 1);
+            t.cutAfter = close + 1;
+        }
+        return t;
+    }
+    qsizetype e = i;
+    while (e < n && !isDelimiter(line[e]))
+        ++e;
+    t.text = line.mid(i, e - i);
+    t.cutAfter = e;
+    return t;
+}
+
+void cutLeft(QString& line, qsizetype count) {
+    line = trimLine(line.mid(count));
+}
+
+class Parser {
+public:
+    explicit Parser(std::vector<TParamInfoRecord>& records) : m_records(records) {}
+
+    void parseLine(const QString& raw) {
+        ++m_lineNo;
+        QString line = trimLine(raw);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            return;
+        Token first = extractToken(line);
+        const QString keyword = first.text.toUpper();
+        if (keyword == QLatin1String("SECTION")) {
+            cutLeft(line, first.cutAfter);
+            const Token name = extractToken(line);
+            if (name.text.isEmpty())
+                fail(QStringLiteral("Section name is missing"));
+            if (!m_section.isEmpty())
+                fail(QStringLiteral("Nested section descriptions: <%1> in <%2>").arg(name.text, m_section));
+            m_section = name.text;
+            cutLeft(line, name.cutAfter);
+            const Token type = extractToken(line);
+            if (type.text.isEmpty())
+                fail(QStringLiteral("Section type is missing"));
+            if (!IsValidSectionType(type.text))
+                fail(QStringLiteral("Section type <%1> is not valid").arg(type.text));
+            m_sectionType = type.text;
+            return;
+        }
+        if (keyword == QLatin1String("OBJECT")) {
+            cutLeft(line, first.cutAfter);
+            const Token name = extractToken(line);
+            if (name.text.isEmpty())
+                fail(QStringLiteral("Object name is missing"));
+            if (m_section.isEmpty())
+                fail(QStringLiteral("Object <%1> is described outside any section").arg(name.text));
+            if (!m_object.isEmpty())
+                fail(QStringLiteral("Nested object descriptions: <%1> in <%2>").arg(name.text, m_object));
+            m_object = name.text;
+            cutLeft(line, name.cutAfter);
+            const Token type = extractToken(line);
+            if (type.text.isEmpty())
+                fail(QStringLiteral("Object type is missing"));
+            if (!IsValidObjectType(type.text))
+                fail(QStringLiteral("Object type <%1> is not valid").arg(type.text));
+            m_objectType = type.text;
+            return;
+        }
+        if (keyword == QLatin1String("END")) {
+            if (!m_object.isEmpty()) {
+                m_object.clear();
+                m_objectType.clear();
+            } else if (m_section.isEmpty()) {
+                fail(QStringLiteral("Unnecessary END encountered"));
+            } else {
+                m_section.clear();
+                m_sectionType.clear();
+            }
+            return;
+        }
+        if (first.text.isEmpty())
+            return;
+        parseAssignments(line);
+    }
+
+private:
+    [[noreturn]] void fail(const QString& detail) const { throw EErrorInInfoFile(m_lineNo, detail); }
+
+    void parseAssignments(QString line) {
+        int step = 0;
+        QString name, value;
+        while (!line.isEmpty()) {
+            if (line.startsWith(u'#')) {
+                line.clear();
+                break;
+            }
+            switch (step) {
+            case 0: {
+                const Token t = extractToken(line);
+                if (t.text.isEmpty()) {
+                    line.clear();
+                    continue;
+                }
+                name = t.text;
+                if (!m_object.isEmpty()) {
+                    if (!IsValidObjectParameter(m_objectType, name))
+                        fail(QStringLiteral("Parameter <%1> is not a valid parameter for object of type <%2>")
+                                 .arg(name, m_objectType));
+                } else if (!m_section.isEmpty()) {
+                    if (!IsValidSectionParameter(m_sectionType, name))
+                        fail(
+                            QStringLiteral("Parameter <%1> is not a valid parameter for section of type <%2>")
+                                .arg(name, m_sectionType));
+                }
+                cutLeft(line, t.cutAfter);
+                step = 1;
+                break;
+            }
+            case 1:
+                if (!line.startsWith(u'='))
+                    fail(QStringLiteral("After parameter <%1> equality sign is missing").arg(name));
+                cutLeft(line, 1);
+                step = 2;
+                break;
+            case 2: {
+                const Token t = extractToken(line);
+                if (t.text.isEmpty())
+                    fail(QStringLiteral("After equality sign parameter value is missing"));
+                value = t.text;
+                cutLeft(line, t.cutAfter);
+                m_records.push_back({m_section.toUpper(), m_object.toUpper(), name.toUpper(), value});
+                step = 3;
+                break;
+            }
+            case 3:
+                if (!line.startsWith(u';'))
+                    fail(QStringLiteral(
+                             "After value <%1> of parameter <%2> expression delimiter <;> is missing")
+                             .arg(value, name));
+                cutLeft(line, 1);
+                step = 0;
+                break;
+            }
+        }
+        if (step == 1 || step == 2)
+            fail(QStringLiteral("Unaccomplished expression encountered"));
+    }
+
+    std::vector<TParamInfoRecord>& m_records;
+    int m_lineNo = 0;
+    QString m_section, m_sectionType, m_object, m_objectType;
+};
+
+QString decodeLine(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    QStringDecoder cp1252("windows-1252");
+    return cp1252.isValid() ? cp1252.decode(bytes) : QString::fromLatin1(bytes);
+}
+
+// A description larger than this is not a description.
+constexpr qint64 MaxInfoFileSize = 16 * 1024 * 1024;
+
+} // namespace
+
+// ---------------------------------------------------------------- reader
+
+TZovInterfaceInfo::TZovInterfaceInfo() = default;
+TZovInterfaceInfo::~TZovInterfaceInfo() = default;
+
+void TZovInterfaceInfo::ClearInfo() {
+    m_records.clear();
+}
+
+void TZovInterfaceInfo::DropList() {
+    m_records.clear();
+    m_hasList = false;
+    m_loaded = false;
+}
+
+void TZovInterfaceInfo::CreateList() {
+    m_records.clear();
+    m_hasList = true;
+}
+
+void TZovInterfaceInfo::ParseText(const QByteArray& text) {
+    Parser parser(m_records);
+    // Lines end at LF, CR LF or a lone CR.
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        parser.parseLine(decodeLine(QByteArrayView(text).sliced(start, end - start)));
+        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+}
+
+void TZovInterfaceInfo::Parse(QIODevice& device) {
+    const QByteArray text = device.read(MaxInfoFileSize);
+    ParseText(text);
+}
+
+bool TZovInterfaceInfo::LoadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > MaxInfoFileSize)
+        return false;
+    Parse(file);
+    return true;
+}
+
+void TZovInterfaceInfo::ReadSettings() {
+    m_resolutionLevel = ResolutionLevelFor(InterfaceScreenSize());
+    m_interfaceDir = FolderSetting(QStringLiteral("InterfaceDirName"), QStringLiteral("Intfaces"));
+    m_interfaceList = ReadInterfaceList(Config());
+    m_interfaceName = ChosenInterfaceName(m_interfaceList);
+}
+
+QString TZovInterfaceInfo::InterfaceFolder(int level, const QString& interfaceName) const {
+    return ProgramDir() + m_interfaceDir + AddBackslash(interfaceName) + ResolutionFolder(level);
+}
+
+void TZovInterfaceInfo::LoadInfo() {
+    if (!m_hasList)
+        throw EInfoObjectNotInitialized();
+    ClearInfo();
+    m_loaded = false;
+    m_infoFile.clear();
+    ReadSettings();
+    for (int level = m_resolutionLevel; level >= 1; --level) {
+        const QString path =
+            FindFileNoCase(InterfaceFolder(level, m_interfaceName) + QStringLiteral("INTFACE.TXT"));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        m_infoFile = path;
+        Parse(file);
+        break;
+    }
+    m_loaded = true;
+}
+
+QString TZovInterfaceInfo::GetValue(const QString& key) const {
+    if (!m_loaded)
+        return {};
+    const QString k = key.toUpper();
+    for (const TParamInfoRecord& r : m_records) {
+        if (r.compositeKey() == k)
+            return r.Value;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- process-wide reader
+
+namespace {
+std::unique_ptr<TZovInterfaceInfo>& globalReader() {
+    static std::unique_ptr<TZovInterfaceInfo> reader;
+    return reader;
+}
+} // namespace
+
+TZovInterfaceInfo* InterfaceInfo() {
+    return globalReader().get();
+}
+
+TZovInterfaceInfo& AcquireInterfaceInfo() {
+    std::unique_ptr<TZovInterfaceInfo>& r = globalReader();
+    if (!r)
+        r = std::make_unique<TZovInterfaceInfo>();
+    else
+        r->ClearInfo();
+    return *r;
+}
+
+QString InitInterfaceInfo() {
+    TZovInterfaceInfo& reader = AcquireInterfaceInfo();
+    reader.CreateList();
+    try {
+        reader.LoadInfo();
+    } catch (const EIntInfo& e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString GetInterfaceValue(const QString& key) {
+    const TZovInterfaceInfo* r = InterfaceInfo();
+    return r ? r->GetValue(key) : QString();
+}
+
+int GetInterfaceInteger(const QString& key) {
+    return ParseInterfaceInteger(GetInterfaceValue(key)).value_or(NoInterfaceInteger);
+}
+
+// ---------------------------------------------------------------- applying values
+
+std::vector<ParamEffect> ConvertParameter(ComponentKind kind, const QString& parameter,
+                                          const QString& value) {
+    using P = ParamEffect;
+    std::vector<ParamEffect> out;
+    const QString p = parameter.toUpper();
+    const bool visual = kind != ComponentKind::SoundHint && kind != ComponentKind::NonVisual;
+    const bool isButton = kind == ComponentKind::GraphicButton || kind == ComponentKind::GraphicSlider;
+    const bool textControl = kind == ComponentKind::CaptionBar || kind == ComponentKind::Label ||
+                             kind == ComponentKind::Edit || kind == ComponentKind::DateEdit;
+    const bool listControl = kind == ComponentKind::ListBox || kind == ComponentKind::CheckListBox ||
+                             kind == ComponentKind::ComboBox;
+    auto add = [&out](P::Property prop, int n) {
+        P e;
+        e.property = prop;
+        e.intValue = n;
+        out.push_back(e);
+    };
+
+    const std::optional<int> number = ParseInterfaceInteger(value);
+    if (!number) {
+        const bool isTrue = value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+        if (visual && p == QLatin1String("VISIBLE")) {
+            P e;
+            e.property = P::Visible;
+            e.boolValue = isTrue;
+            out.push_back(e);
+        } else if (kind == ComponentKind::GraphicSlider && p == QLatin1String("REVERSED")) {
+            P e;
+            e.property = P::Reversed;
+            e.boolValue = isTrue;
+            out.push_back(e);
+        } else if ((textControl || listControl) && p == QLatin1String("FONTNAME")) {
+            P e;
+            e.property = P::FontName;
+            e.text = value;
+            out.push_back(e);
+        } else if (kind == ComponentKind::HTMLViewer && p == QLatin1String("FONTNAME")) {
+            P e;
+            e.property = P::DefaultFontName;
+            e.text = value;
+            out.push_back(e);
+        }
+        return out;
+    }
+
+    const int n = *number;
+    if (p == QLatin1String("TAG"))
+        add(P::Tag, n);
+    if (visual) {
+        if (kind == ComponentKind::Window && p == QLatin1String("LEFT"))
+            add(P::WindowLeft, n);
+        else if (kind == ComponentKind::Window && p == QLatin1String("TOP"))
+            add(P::WindowTop, n);
+        else if (p == QLatin1String("LEFT"))
+            add(P::Left, n);
+        else if (p == QLatin1String("TOP"))
+            add(P::Top, n);
+        else if (p == QLatin1String("WIDTH"))
+            add(P::Width, n);
+        else if (p == QLatin1String("HEIGHT"))
+            add(P::Height, n);
+    }
+    if ((kind == ComponentKind::Window || kind == ComponentKind::Panel || listControl ||
+         kind == ComponentKind::ScrollBox) &&
+        p == QLatin1String("COLOR"))
+        add(P::Color, n);
+    if (textControl || listControl) {
+        if (p == QLatin1String("FONTCOLOR"))
+            add(P::FontColor, n);
+        else if (p == QLatin1String("FONTSIZE"))
+            add(P::FontSize, n);
+    }
+    if (isButton) {
+        if (p == QLatin1String("RESLEFT"))
+            add(P::ResLeft, n);
+        else if (p == QLatin1String("RESTOP"))
+            add(P::ResTop, n);
+        else if (p == QLatin1String("RESWIDTH"))
+            add(P::ResWidth, n);
+        else if (p == QLatin1String("RESHEIGHT"))
+            add(P::ResHeight, n);
+        else if (p == QLatin1String("ACTIVEALPHA"))
+            add(P::ActiveAlpha, std::clamp(n, 0, 255));
+    }
+    if (kind == ComponentKind::GraphicSlider) {
+        if (p == QLatin1String("BEGINOFFSET"))
+            add(P::BeginOffset, n);
+        else if (p == QLatin1String("ENDOFFSET"))
+            add(P::EndOffset, n);
+        else if (p == QLatin1String("SLIDEBTNLEFT"))
+            add(P::SlideBtnLeft, n);
+        else if (p == QLatin1String("SLIDEBTNTOP"))
+            add(P::SlideBtnTop, n);
+        else if (p == QLatin1String("RESIMAGELEFT"))
+            add(P::ResImageLeft, n);
+        else if (p == QLatin1String("RESIMAGETOP"))
+            add(P::ResImageTop, n);
+    }
+    if (kind == ComponentKind::SoundHint) {
+        if (p == QLatin1String("HINTBGCOLOR"))
+            add(P::HintBgColor, n);
+        else if (p == QLatin1String("HINTTEXTCOLOR"))
+            add(P::HintTextColor, n);
+    }
+    if (kind == ComponentKind::HTMLViewer) {
+        if (p == QLatin1String("FONTCOLOR"))
+            add(P::DefaultFontColor, n);
+        else if (p == QLatin1String("FONTSIZE"))
+            add(P::DefaultFontSize, n);
+    }
+    return out;
+}
+
+} // namespace lino

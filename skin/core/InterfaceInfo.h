@@ -245,7 +245,7 @@ struct ParamEffect {
         DefaultFontColor,
         DefaultFontSize,
     };
-    Property property;
+    Property property = Tag;
     int intValue = 0;
     bool boolValue = false;
     QString text;

@@ -54,7 +54,7 @@ void DecodePsd(const QByteArray& data, QImage& bitmap);
 
 // Inflates a whole zlib stream; nullopt when inflating fails or the result
 // would exceed `limit` bytes.
-std::optional<QByteArray> InflateToStream(const QByteArray& data, qint64 limit = qint64(1) << 31);
+std::optional<QByteArray> InflateToStream(const QByteArray& data, qint64 limit = qint64(1) << 30);
 
 // Decodes the ".fll" form (file data, still compressed). Never throws: on an
 // error the bitmap keeps what was decoded so far. Returns false on an error.
