@@ -1,0 +1,192 @@
+#include "Jpeg.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace lino {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return: jump back to
+// the caller's set-up point with the message kept.
+struct ErrorManager {
+    jpeg_error_mgr pub{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX]{};
+};
+
+[[noreturn]] void errorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void silentMessage(j_common_ptr, int) {}
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+// Limits against absurd headers (a few bytes claiming gigapixels).
+constexpr qint64 MaxPixels = 200'000'000;
+
+} // namespace
+
+namespace {
+
+// Reads the scan lines into `image` (sized here). Only trivially destructible locals:
+// libjpeg may jump out of this frame.
+bool decodeInto(jpeg_decompress_struct& cinfo, QImage& image, std::vector<unsigned char>& cmykRow,
+                qint64& width, qint64& height) {
+    jpeg_read_header(&cinfo, TRUE);
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    width = cinfo.image_width;
+    height = cinfo.image_height;
+    if (width <= 0 || height <= 0 || width * height > MaxPixels)
+        return false;
+    jpeg_start_decompress(&cinfo);
+    const qint64 w = cinfo.output_width;
+    image = QImage(int(w), int(cinfo.output_height), QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    if (cmyk)
+        cmykRow.resize(size_t(w) * 4);
+    // Photoshop writes inverted CMYK (Adobe marker); plain CMYK is taken as such.
+    const bool inverted = cinfo.saw_Adobe_marker;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = int(cinfo.output_scanline);
+        if (!cmyk) {
+            JSAMPROW row = image.scanLine(y);
+            jpeg_read_scanlines(&cinfo, &row, 1);
+            continue;
+        }
+        JSAMPROW row = cmykRow.data();
+        jpeg_read_scanlines(&cinfo, &row, 1);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (qint64 x = 0; x < w; ++x) {
+            int c = row[4 * x], m = row[4 * x + 1], ye = row[4 * x + 2], k = row[4 * x + 3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                ye = 255 - ye;
+                k = 255 - k;
+            }
+            out[x] = qRgb(c * k / 255, m * k / 255, ye * k / 255);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+QImage DecodeJpeg(const QByteArray& data, QString* error) {
+    if (data.isEmpty()) {
+        setError(error, QStringLiteral("empty JPEG data"));
+        return {};
+    }
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.emit_message = silentMessage;
+    // Objects with destructors exist before the set-up point, so a jump skips none.
+    QImage image;
+    std::vector<unsigned char> cmykRow;
+    qint64 width = 0, height = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        setError(error, QStringLiteral("corrupt JPEG data: %1").arg(QString::fromLocal8Bit(err.message)));
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    const bool ok = decodeInto(cinfo, image, cmykRow, width, height);
+    jpeg_destroy_decompress(&cinfo);
+    if (!ok) {
+        setError(
+            error,
+            image.isNull() && width * height > 0 && width * height <= MaxPixels
+                ? QStringLiteral("not enough memory for the picture")
+                : QStringLiteral("JPEG picture of %1 x %2 pixels is not supported").arg(width).arg(height));
+        return {};
+    }
+    return image;
+}
+
+QImage ReadJpegFile(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("cannot open %1: %2").arg(path, f.errorString()));
+        return {};
+    }
+    QString why;
+    QImage img = DecodeJpeg(f.readAll(), &why);
+    if (img.isNull())
+        setError(error, QStringLiteral("%1: %2").arg(path, why));
+    return img;
+}
+
+QByteArray EncodeJpeg(const QImage& source, int quality, QString* error) {
+    if (source.isNull()) {
+        setError(error, QStringLiteral("no picture to encode"));
+        return {};
+    }
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    jpeg_compress_struct cinfo{};
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.emit_message = silentMessage;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        free(buffer);
+        setError(error, QStringLiteral("JPEG encoding failed: %1").arg(QString::fromLocal8Bit(err.message)));
+        return {};
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(image.width());
+    cinfo.image_height = JDIMENSION(image.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    jpeg_destroy_compress(&cinfo);
+    free(buffer);
+    return out;
+}
+
+bool WriteJpegFile(const QImage& image, const QString& path, int quality, QString* error) {
+    const QByteArray data = EncodeJpeg(image, quality, error);
+    if (data.isEmpty())
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace lino
