@@ -1,3 +1,994 @@
 #include "PalmAnalysis.h"
 
-namespace lino {} // namespace lino
+#include "app/core/Bitmap.h"
+#include "app/core/Numeric.h"
+
+#include <QPolygon>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace lino {
+
+static_assert(std::numeric_limits<Real>::digits == 64, "the palm geometry needs 80-bit extended precision");
+
+namespace {
+
+constexpr QRgb Black = 0x00000000u;
+
+// Writes `color` on the one-pixel outline of the rectangle (l, t, r, b), right and
+// bottom exclusive, clipped to the image.
+void FrameRect(QImage& img, int l, int t, int r, int b, QRgb color) {
+    if (r <= l || b <= t)
+        return;
+    const int w = img.width(), h = img.height();
+    auto put = [&](int x, int y) {
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            reinterpret_cast<QRgb*>(img.scanLine(y))[x] = color;
+    };
+    for (int x = l; x < r; ++x) {
+        put(x, t);
+        put(x, b - 1);
+    }
+    for (int y = t; y < b; ++y) {
+        put(l, y);
+        put(r - 1, y);
+    }
+}
+
+// The two-pixel black frame drawn after each smoothing pass.
+void DrawBlackFrame(QImage& img) {
+    const int w = img.width(), h = img.height();
+    FrameRect(img, 0, 0, w, h, Black);
+    FrameRect(img, 1, 1, w - 1, h - 1, Black);
+}
+
+bool IsPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+int Log2(int v) {
+    int s = 0;
+    while ((1 << s) < v)
+        ++s;
+    return s;
+}
+
+// Widens one row of 32-bit pixels into four 16-bit lanes per pixel (blue, green, red, alpha).
+void WidenRow(const QRgb* src, int width, uint16_t* out) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(src);
+    for (int i = 0; i < width * 4; ++i)
+        out[i] = bytes[i];
+}
+
+inline QRgb PackChannels(unsigned b, unsigned g, unsigned r) {
+    return b | (g << 8) | (r << 16);
+}
+
+inline int Clamp255(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, 0, 255));
+}
+
+} // namespace
+
+void SmoothFilter(QImage& source, QImage& dest, const PalmRect& sourceRect, const std::array<int, 9>& kernel,
+                  int divisor, QPoint destOrigin) {
+    if (source.isNull() || dest.isNull() || divisor == 0)
+        return;
+    const bool inPlace = &source == &dest;
+    if (source.depth() != 32)
+        source.convertTo(BitmapFormat);
+    if (!inPlace && dest.depth() != 32)
+        dest.convertTo(BitmapFormat);
+
+    const int sw = source.width(), sh = source.height();
+    const int dw = dest.width(), dh = dest.height();
+    const int L = sourceRect.Left, T = sourceRect.Top, R = sourceRect.Right, B = sourceRect.Bottom;
+    // Centre (x, y) writes destination (x - L + dx, y - T - 1 + dy).
+    const int colShift = destOrigin.x() - L;
+    const int rowShift = destOrigin.y() - T - 1;
+    // Centres whose 3x3 window lies in the source and whose target lies in the destination.
+    const int ys = std::max({T + 1, 1, -rowShift});
+    const int ye = std::min({B - 2, sh - 2, dh - 1 - rowShift});
+    const int xs = std::max({L + 1, 1, -colShift});
+    const int xe = std::min({L + (R - L - 2), sw - 2, dw - 1 - colShift});
+    if (ys > ye || xs > xe)
+        return;
+
+    // Fast path: non-negative kernel, power-of-two divisor not below its sum (no
+    // clamping needed, 16-bit sums cannot overflow), and either two bitmaps or the
+    // aligned in-place case (destination row one above the centre, same column),
+    // where the only value read after being written is the upper-left neighbour.
+    int sum = 0;
+    bool nonNegative = true;
+    for (int k : kernel) {
+        sum += k;
+        nonNegative = nonNegative && k >= 0;
+    }
+    const bool aligned = colShift == 0 && rowShift == -1;
+    const bool fast =
+        nonNegative && IsPowerOfTwo(divisor) && divisor <= 256 && sum <= divisor && (!inPlace || aligned);
+
+    if (!fast) {
+        // Reads whatever each pixel holds at the moment, so an in-place pass sees
+        // its own results exactly as a sequential pass would.
+        uchar* dbits = dest.bits();
+        const qsizetype dstride = dest.bytesPerLine();
+        const uchar* sbits = inPlace ? dbits : source.constBits();
+        const qsizetype sstride = inPlace ? dstride : source.bytesPerLine();
+        auto src = [&](int x, int y) { return reinterpret_cast<const QRgb*>(sbits + y * sstride)[x]; };
+        for (int y = ys; y <= ye; ++y) {
+            for (int x = xs; x <= xe; ++x) {
+                long long s[3] = {0, 0, 0};
+                int k = 0;
+                for (int dyy = -1; dyy <= 1; ++dyy)
+                    for (int dxx = -1; dxx <= 1; ++dxx, ++k) {
+                        const QRgb p = src(x + dxx, y + dyy);
+                        s[0] += static_cast<long long>(kernel[static_cast<size_t>(k)]) * (p & 0xff);
+                        s[1] += static_cast<long long>(kernel[static_cast<size_t>(k)]) * ((p >> 8) & 0xff);
+                        s[2] += static_cast<long long>(kernel[static_cast<size_t>(k)]) * ((p >> 16) & 0xff);
+                    }
+                const QRgb out = PackChannels(static_cast<unsigned>(Clamp255(s[0] / divisor)),
+                                              static_cast<unsigned>(Clamp255(s[1] / divisor)),
+                                              static_cast<unsigned>(Clamp255(s[2] / divisor)));
+                reinterpret_cast<QRgb*>(dbits + (y + rowShift) * dstride)[x + colShift] = out;
+            }
+        }
+        return;
+    }
+
+    const int shift = Log2(divisor);
+    uchar* dbits = dest.bits(); // detaches dest before the source is read
+    const qsizetype dstride = dest.bytesPerLine();
+    const uchar* sbits = inPlace ? dbits : source.constBits();
+    const qsizetype sstride = inPlace ? dstride : source.bytesPerLine();
+    auto srow = [&](int y) { return reinterpret_cast<const QRgb*>(sbits + y * sstride); };
+
+    // Three widened source rows (above, centre, below), read before this pass
+    // writes into them: in the aligned in-place case row y-1 is written only while
+    // centre row y is processed, after it has been widened.
+    const size_t laneCount = static_cast<size_t>(sw) * 4;
+    std::vector<uint16_t> rows(laneCount * 3);
+    std::vector<uint16_t> acc(laneCount);
+    uint16_t* r0 = rows.data();
+    uint16_t* r1 = r0 + laneCount;
+    uint16_t* r2 = r1 + laneCount;
+    WidenRow(srow(ys - 1), sw, r0);
+    WidenRow(srow(ys), sw, r1);
+
+    const auto k = kernel;
+    const int firstLane = (xs)*4, lastLane = xe * 4 + 3;
+    for (int y = ys; y <= ye; ++y) {
+        WidenRow(srow(y + 1), sw, r2);
+        // Every tap except the upper-left one when in place (its value is the
+        // result just written for the previous centre).
+        const uint16_t k0 = inPlace ? 0 : static_cast<uint16_t>(k[0]);
+        for (int i = firstLane; i <= lastLane; ++i) {
+            acc[static_cast<size_t>(i)] = static_cast<uint16_t>(
+                k0 * r0[i - 4] + k[1] * r0[i] + k[2] * r0[i + 4] + k[3] * r1[i - 4] + k[4] * r1[i] +
+                k[5] * r1[i + 4] + k[6] * r2[i - 4] + k[7] * r2[i] + k[8] * r2[i + 4]);
+        }
+        QRgb* out = reinterpret_cast<QRgb*>(dbits + (y + rowShift) * dstride) + colShift;
+        if (!inPlace) {
+            for (int x = xs; x <= xe; ++x) {
+                const uint16_t* a = &acc[static_cast<size_t>(x) * 4];
+                out[x] = PackChannels(a[0] >> shift, a[1] >> shift, a[2] >> shift);
+            }
+        } else {
+            const unsigned kk = static_cast<unsigned>(k[0]);
+            const uint16_t* left = &r0[static_cast<size_t>(xs - 1) * 4];
+            unsigned pb = left[0], pg = left[1], pr = left[2];
+            for (int x = xs; x <= xe; ++x) {
+                const uint16_t* a = &acc[static_cast<size_t>(x) * 4];
+                pb = (a[0] + kk * pb) >> shift;
+                pg = (a[1] + kk * pg) >> shift;
+                pr = (a[2] + kk * pr) >> shift;
+                out[x] = PackChannels(pb, pg, pr);
+            }
+        }
+        std::swap(r0, r1);
+        std::swap(r1, r2);
+    }
+}
+
+void SmoothPalmImage(const QImage& palm, QImage& smoothed) {
+    const int w = palm.width(), h = palm.height();
+    smoothed = QImage(w, h, BitmapFormat);
+    if (smoothed.isNull())
+        return;
+    smoothed.fill(Black);
+    QImage source = palm;
+    const PalmRect rect{0, 0, w - 1, h - 1};
+    SmoothFilter(source, smoothed, rect, SmoothKernel, SmoothDivisor, QPoint(0, 0));
+    DrawBlackFrame(smoothed);
+    SmoothFilter(smoothed, smoothed, rect, SmoothKernel, SmoothDivisor, QPoint(0, 0));
+    DrawBlackFrame(smoothed);
+}
+
+// ---------------------------------------------------------------------------
+// Flood fill and outline tracing
+
+TMagicBrush::TMagicBrush(int tolerance) : tolerance_(tolerance) {}
+
+bool TMagicBrush::Mask(int x, int y) const {
+    if (x < 0 || y < 0 || x >= maskW_ || y >= maskH_)
+        return false;
+    return mask_[static_cast<size_t>(x) * static_cast<size_t>(maskH_) + static_cast<size_t>(y)] != 0;
+}
+
+namespace {
+
+struct QueueEntry {
+    int x, y;
+};
+
+// The fill queue, one for the whole program, allocated once per thread.
+std::vector<QueueEntry>& FillQueue() {
+    static thread_local std::vector<QueueEntry> queue(FillQueueCapacity);
+    return queue;
+}
+
+// The eight tracing directions D0 .. D7.
+constexpr int DirX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr int DirY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+
+} // namespace
+
+bool TMagicBrush::SelectRegion(const QImage& input, QPoint seed, int maxOutline) {
+    QImage bitmap = input;
+    if (bitmap.depth() != 32)
+        bitmap.convertTo(BitmapFormat);
+    const int bw = bitmap.width(), bh = bitmap.height();
+    if (bitmap.isNull() || seed.x() < 0 || seed.y() < 0 || seed.x() >= bw || seed.y() >= bh)
+        return false;
+
+    maskW_ = bw + 5;
+    maskH_ = bh + 5;
+    mask_.assign(static_cast<size_t>(maskW_) * static_cast<size_t>(maskH_), 0);
+    const size_t mh = static_cast<size_t>(maskH_);
+
+    const uchar* bits = bitmap.constBits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(bits + y * stride)[x]; };
+    const QRgb cs = pixel(seed.x(), seed.y());
+    const int cr = qRed(cs), cg = qGreen(cs), cb = qBlue(cs);
+    const int tol = tolerance_;
+    auto within = [&](QRgb p) {
+        return std::abs(qRed(p) - cr) <= tol && std::abs(qGreen(p) - cg) <= tol &&
+               std::abs(qBlue(p) - cb) <= tol;
+    };
+
+    std::vector<QueueEntry>& queue = FillQueue();
+    int count = 1, taken = 0;
+    queue[0] = {seed.x(), seed.y()};
+    bool overflow = false;
+    auto consider = [&](int x, int y) {
+        unsigned char& cell = mask_[static_cast<size_t>(x) * mh + static_cast<size_t>(y)];
+        if (cell || !within(pixel(x, y)))
+            return;
+        if (count >= FillQueueCapacity) {
+            overflow = true;
+            return;
+        }
+        cell = 1;
+        queue[static_cast<size_t>(count++)] = {x, y};
+    };
+    while (taken < count) {
+        const QueueEntry e = queue[static_cast<size_t>(taken++)];
+        if (e.x + 1 < bw)
+            consider(e.x + 1, e.y);
+        if (e.x - 1 >= 0)
+            consider(e.x - 1, e.y);
+        if (e.y + 1 < bh)
+            consider(e.x, e.y + 1);
+        if (e.y - 1 >= 0)
+            consider(e.x, e.y - 1);
+        if (overflow)
+            return false;
+        if (count > FillQueueCompaction) {
+            std::memmove(queue.data(), queue.data() + taken,
+                         static_cast<size_t>(count - taken) * sizeof(QueueEntry));
+            count -= taken;
+            taken = 0;
+        }
+    }
+
+    // Start pixel: the top-most pixel of the left-most column of the region; (0, 0)
+    // when the mask is empty. The mask is column-major, so that is its first set cell.
+    QPoint start(0, 0);
+    if (const void* hit = std::memchr(mask_.data(), 1, mask_.size())) {
+        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - mask_.data());
+        start = QPoint(static_cast<int>(at / mh), static_cast<int>(at % mh));
+    }
+
+    // Move left along the row while the cells are set; an unset start cell (empty
+    // mask) makes the trace begin one pixel to its right.
+    auto set = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < bw && y < bh &&
+               mask_[static_cast<size_t>(x) * mh + static_cast<size_t>(y)];
+    };
+    if (set(start.x(), start.y())) {
+        while (set(start.x() - 1, start.y()))
+            start.rx() -= 1;
+    } else {
+        start.rx() += 1;
+    }
+
+    std::vector<QPoint> outline;
+    outline.reserve(1024);
+    outline.push_back(start);
+    int cx = start.x(), cy = start.y();
+    int d = 6;
+    do {
+        for (int tries = 0; tries < 4; ++tries) {
+            const int da = (d + 7) & 7, db = d & 7, dc = (d + 1) & 7;
+            if (set(cx + DirX[da], cy + DirY[da])) {
+                cx += DirX[da];
+                cy += DirY[da];
+                d = (d + 6) & 7;
+            } else if (set(cx + DirX[db], cy + DirY[db])) {
+                cx += DirX[db];
+                cy += DirY[db];
+            } else if (set(cx + DirX[dc], cy + DirY[dc])) {
+                cx += DirX[dc];
+                cy += DirY[dc];
+            } else {
+                d = (d + 2) & 7;
+                continue;
+            }
+            if (static_cast<int>(outline.size()) >= maxOutline)
+                return false;
+            outline.emplace_back(cx, cy);
+            break;
+        }
+    } while (cx != start.x() || cy != start.y());
+
+    Outlines.push_back(std::move(outline));
+    return true;
+}
+
+QPoint HandSeed(int width, int height) {
+    return QPoint(div(width, 2), div(height, 2) + 70);
+}
+
+bool DetectOutline(PalmModel& model) {
+    const QImage& smoothed = model.SmoothedImage;
+    const int w = smoothed.width(), h = smoothed.height();
+    if (smoothed.isNull())
+        return false;
+
+    // The fill bitmap: SmoothedImage on an opaque black canvas 5 pixels wider and higher.
+    QImage fill(w + FillMargin, h + FillMargin, BitmapFormat);
+    if (fill.isNull())
+        return false;
+    fill.fill(qRgba(0, 0, 0, 255));
+    const QImage src = smoothed.depth() == 32 ? smoothed : smoothed.convertToFormat(BitmapFormat);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(fill.scanLine(y), src.constScanLine(y), static_cast<size_t>(w) * 4);
+
+    TMagicBrush brush(HandFillTolerance);
+    if (!brush.SelectRegion(fill, HandSeed(w, h), PalmModel::ContourCapacity) || brush.Outlines.empty())
+        return false;
+
+    model.HandContour = std::move(brush.Outlines.front());
+    if (model.ContourCount() > 3)
+        model.HandRegion = QRegion(
+            QPolygon(QList<QPoint>(model.HandContour.begin(), model.HandContour.end())), Qt::WindingFill);
+    else
+        model.HandRegion = QRegion(); // a point or a line has no inside
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Landmarks
+
+namespace {
+
+// Dist(A, B) / (Dist(A, V) + Dist(B, V)); false when the denominator is zero.
+bool SpreadRatio(QPoint a, QPoint b, QPoint v, Real& ratio) {
+    const int den = Dist(a, v) + Dist(b, v);
+    if (den == 0)
+        return false;
+    ratio = static_cast<Real>(Dist(a, b)) / static_cast<Real>(den);
+    return true;
+}
+
+} // namespace
+
+bool FindLandmarks(PalmModel& m) {
+    const std::vector<QPoint>& P = m.HandContour;
+    const int n = m.ContourCount();
+    if (n < 1)
+        return false;
+
+    // Extremes; ties go to the last index.
+    int rightX = 0, leftX = 9999, topY = 9999, bottomY = 0;
+    m.RightPointIdx = m.LeftPointIdx = m.TopPointIdx = m.BottomPointIdx = -1;
+    for (int i = 0; i < n; ++i) {
+        const QPoint p = P[static_cast<size_t>(i)];
+        if (p.x() >= rightX) {
+            rightX = p.x();
+            m.RightPoint = p;
+            m.RightPointIdx = i;
+        }
+        if (p.x() <= leftX) {
+            leftX = p.x();
+            m.LeftPoint = p;
+            m.LeftPointIdx = i;
+        }
+        if (p.y() <= topY) {
+            topY = p.y();
+            m.TopPoint = p;
+            m.TopPointIdx = i;
+            m.MiddleTip = p;
+        }
+        if (p.y() >= bottomY) {
+            bottomY = p.y();
+            m.BottomPoint = p;
+            m.BottomPointIdx = i;
+        }
+    }
+    if (m.RightPointIdx < 0 || m.LeftPointIdx < 0 || m.TopPointIdx < 0 || m.BottomPointIdx < 0)
+        return false;
+
+    auto at = [&](int j) { return P[static_cast<size_t>(j)]; };
+    const int t = m.TopPointIdx;
+
+    // Forward walks (towards higher indices). A valley is the lowest point before
+    // the outline rises again, a tip the highest before it falls, at least 10
+    // pixels across from the start of the walk. -1 when the walk leaves the outline.
+    auto forwardValley = [&](int s) {
+        if (s < 1 || s >= n)
+            return -1;
+        for (int j = s; j < n; ++j)
+            if (at(j).y() < at(j - 1).y() && std::abs(at(s).x() - at(j).x()) >= 10)
+                return j - 1;
+        return -1;
+    };
+    auto forwardTip = [&](int s) {
+        if (s < 1 || s >= n)
+            return -1;
+        for (int j = s; j < n; ++j)
+            if (at(j).y() > at(j - 1).y() && std::abs(at(s).x() - at(j).x()) >= 10)
+                return j - 1;
+        return -1;
+    };
+    // Backward walks return the first point past the turn itself.
+    auto backwardValley = [&](int s) {
+        if (s < 0 || s >= n - 1)
+            return -1;
+        for (int j = s; j >= 0; --j)
+            if (at(j).y() < at(j + 1).y() && std::abs(at(s).x() - at(j).x()) >= 10)
+                return j;
+        return -1;
+    };
+    auto backwardTip = [&](int s) {
+        if (s < 0 || s >= n - 1)
+            return -1;
+        for (int j = s; j >= 0; --j)
+            if (at(j).y() > at(j + 1).y() && std::abs(at(s).x() - at(j).x()) >= 10)
+                return j;
+        return -1;
+    };
+    // The highest point of index range [from, to] at or above `limitY`; ties go to the last.
+    auto highest = [&](int from, int to, int limitY) {
+        int best = -1;
+        for (int i = std::max(from, 0); i <= std::min(to, n - 1); ++i)
+            if (at(i).y() <= limitY && (best < 0 || at(i).y() <= at(best).y()))
+                best = i;
+        return best;
+    };
+
+    if ((m.LeftValley1Idx = forwardValley(t + 1)) < 0)
+        return false;
+    if ((m.LeftTip1Idx = forwardTip(m.LeftValley1Idx + 1)) < 0)
+        return false;
+    if ((m.LeftValley2Idx = forwardValley(m.LeftTip1Idx + 1)) < 0)
+        return false;
+    m.LeftValley1 = at(m.LeftValley1Idx);
+    m.LeftTip1 = at(m.LeftTip1Idx);
+    m.LeftValley2 = at(m.LeftValley2Idx);
+    if ((m.LeftTip2Idx = highest(m.LeftValley2Idx + 1, n - 1, m.LeftValley2.y())) < 0)
+        return false;
+    m.LeftTip2 = at(m.LeftTip2Idx);
+
+    if ((m.RightValley1Idx = backwardValley(t - 1)) < 0)
+        return false;
+    if ((m.RightTip1Idx = backwardTip(m.RightValley1Idx - 1)) < 0)
+        return false;
+    if ((m.RightValley2Idx = backwardValley(m.RightTip1Idx - 1)) < 0)
+        return false;
+    m.RightValley1 = at(m.RightValley1Idx);
+    m.RightTip1 = at(m.RightTip1Idx);
+    m.RightValley2 = at(m.RightValley2Idx);
+    if ((m.RightTip2Idx = highest(m.RightPointIdx + 1, m.RightValley2Idx - 1, m.RightPoint.y())) < 0)
+        return false;
+    m.RightTip2 = at(m.RightTip2Idx);
+
+    // Thumb side and fingertips: the outer tip that is lower belongs to the thumb side's
+    // neighbour; equal heights count as the thumb on the left.
+    m.MiddleTip = m.TopPoint;
+    m.MiddleTipIdx = t;
+    QPoint vim, vmr, vrl;
+    if (m.RightTip2.y() > m.LeftTip2.y()) {
+        m.ThumbOnLeft = false;
+        m.IndexTip = m.RightTip1;
+        m.IndexTipIdx = m.RightTip1Idx;
+        m.RingTip = m.LeftTip1;
+        m.RingTipIdx = m.LeftTip1Idx;
+        m.LittleTip = m.LeftTip2;
+        m.LittleTipIdx = m.LeftTip2Idx;
+        vim = m.RightValley1;
+        vmr = m.LeftValley1;
+        vrl = m.LeftValley2;
+    } else {
+        m.ThumbOnLeft = true;
+        m.IndexTip = m.LeftTip1;
+        m.IndexTipIdx = m.LeftTip1Idx;
+        m.RingTip = m.RightTip1;
+        m.RingTipIdx = m.RightTip1Idx;
+        m.LittleTip = m.RightTip2;
+        m.LittleTipIdx = m.RightTip2Idx;
+        vim = m.LeftValley1;
+        vmr = m.RightValley1;
+        vrl = m.RightValley2;
+    }
+
+    // Finger spread.
+    Real ratio = 0;
+    if (!SpreadRatio(m.LittleTip, m.RingTip, vrl, ratio))
+        return false;
+    m.SpreadA = ratio > 0.58L;
+    if (m.SpreadA) {
+        if (!SpreadRatio(m.LittleTip, m.RingTip, vmr, ratio))
+            return false;
+    } else {
+        const int den = Dist(m.RingTip, vmr) + Dist(m.RingTip, vrl);
+        if (den == 0)
+            return false;
+        ratio = static_cast<Real>(Dist(vmr, vrl)) / static_cast<Real>(den);
+    }
+    m.SpreadB = ratio >= 0.3L;
+    if (!SpreadRatio(m.MiddleTip, m.IndexTip, vim, ratio))
+        return false;
+    m.SpreadC = ratio >= 0.4L;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+int WrapContourIndex(int index, int count) {
+    if (count < 2)
+        return 0;
+    if (index >= 0 && index <= count - 1)
+        return index;
+    const int period = count - 1; // the last point is the first one again
+    if (index > count - 1)
+        return (index - 1) % period + 1;
+    const int r = index % period;
+    return r < 0 ? r + period : r;
+}
+
+namespace {
+
+// Walk from `from` in steps of `step` round the closed outline; the first index
+// whose point lies below y, or -1 after one round.
+int WalkBelow(const PalmModel& m, int from, int step, int y) {
+    const int n = m.ContourCount();
+    if (n < 2 || from < 0 || from >= n)
+        return -1;
+    int j = from;
+    for (int visited = 0; visited < n - 1; ++visited) {
+        j = WrapContourIndex(j + step, n);
+        if (m.HandContour[static_cast<size_t>(j)].y() > y)
+            return j;
+    }
+    return -1;
+}
+
+struct WalkFailed {};
+
+} // namespace
+
+int LittleWalk(const PalmModel& m, int y) {
+    return WalkBelow(m, m.LittleTipIdx, m.ThumbOnLeft ? -1 : +1, y);
+}
+
+int IndexWalk(const PalmModel& m, int y) {
+    return WalkBelow(m, m.IndexTipIdx, m.ThumbOnLeft ? +1 : -1, y);
+}
+
+namespace {
+
+// A + (B - A) div n and A - (B - A) div n, coordinate by coordinate.
+QPoint AddDiv(QPoint a, QPoint b, int n) {
+    return {a.x() + div(b.x() - a.x(), n), a.y() + div(b.y() - a.y(), n)};
+}
+QPoint SubDiv(QPoint a, QPoint b, int n) {
+    return {a.x() - div(b.x() - a.x(), n), a.y() - div(b.y() - a.y(), n)};
+}
+
+// rnd(f * v) in extended precision.
+int R(Real f, int v) {
+    return rnd(f * static_cast<Real>(v));
+}
+
+class Geometry {
+public:
+    explicit Geometry(PalmModel& model)
+        : m(model), n(model.ContourCount()), s(model.ThumbOnLeft ? 1 : -1), VL1(model.LeftValley1),
+          VL2(model.LeftValley2), VR1(model.RightValley1), VR2(model.RightValley2) {}
+
+    void Run() {
+        FingerBases();
+        Lines();
+        Mounts();
+    }
+
+private:
+    PalmModel& m;
+    const int n;
+    const int s;
+    const QPoint VL1, VL2, VR1, VR2;
+
+    QPoint P(int index) const { return m.HandContour[static_cast<size_t>(WrapContourIndex(index, n))]; }
+    int LW(int y) const {
+        const int j = LittleWalk(m, y);
+        if (j < 0)
+            throw WalkFailed{};
+        return j;
+    }
+    int IW(int y) const {
+        const int j = IndexWalk(m, y);
+        if (j < 0)
+            throw WalkFailed{};
+        return j;
+    }
+
+    void FingerBases();
+    void Lines();
+    void Mounts();
+};
+
+void Geometry::FingerBases() {
+    QPoint& LittleBase = m.LittleBase;
+    QPoint& RingBase = m.RingBase;
+    QPoint& MiddleBase = m.MiddleBase;
+    QPoint& IndexBase = m.IndexBase;
+    const QPoint LittleTip = m.LittleTip, RingTip = m.RingTip, MiddleTip = m.MiddleTip, IndexTip = m.IndexTip;
+    const bool left = m.ThumbOnLeft;
+    const bool a = m.SpreadA, b = m.SpreadB, c = m.SpreadC;
+
+    if (a && b && c) {
+        const int d = Dist(LittleTip, IndexTip);
+        const int j = LW(LittleTip.y() + d);
+        LittleBase = QPoint(P(j).x() - s * R(0.15L, d), LittleTip.y() + d);
+        RingBase = QPoint(RingTip.x(), RingTip.y() + R(1.2L, d));
+        MiddleBase = QPoint(MiddleTip.x(), MiddleTip.y() + R(1.3L, d));
+        IndexBase = QPoint(IndexTip.x(), IndexTip.y() + R(1.12L, d));
+    } else if (!a && !b && !c) {
+        if (left) {
+            const int j = LW(VR2.y());
+            const int k = j - R(0.7L, P(j).x() - VR2.x());
+            LittleBase = AddDiv(VR2, P(k), 2);
+            RingBase = AddDiv(VR2, VR1, 2);
+            MiddleBase = AddDiv(VR1, VL1, 2);
+            const int j2 = IW(VL1.y());
+            const int k2 = j2 + R(0.5L, VL2.x() - P(j2).x());
+            IndexBase = AddDiv(VL1, P(k2), 2);
+        } else {
+            const int j = LW(VL2.y());
+            const int k = j + R(0.7L, VL2.x() - P(j).x());
+            LittleBase = AddDiv(VL2, P(k), 2);
+            RingBase = AddDiv(VL2, VL1, 2);
+            MiddleBase = AddDiv(VR1, VL1, 2);
+            const int j2 = IW(VR1.y());
+            const int k2 = j2 - R(0.5L, P(j2).x() - VR1.x());
+            IndexBase = AddDiv(VR1, P(k2), 2);
+        }
+    } else if (!a && b && c) {
+        if (left) {
+            const int j = LW(VR2.y());
+            const int k = j - div(P(j).x() - VR2.x(), 2);
+            LittleBase = AddDiv(VR2, P(k), 2);
+            RingBase = SubDiv(VR2, P(k), 2);
+            const int j2 = IW(VR2.y());
+            IndexBase = QPoint(P(j2).x() + div(VR2.x() - P(j2).x(), 6), VR2.y());
+            MiddleBase = QPoint(MiddleTip.x(), RingBase.y());
+        } else {
+            const int j = LW(VL2.y());
+            const int k = j + div(VL2.x() - P(j).x(), 2);
+            LittleBase = AddDiv(VL2, P(k), 2);
+            RingBase = SubDiv(VL2, P(k), 2);
+            const int j2 = IW(VL2.y());
+            IndexBase = QPoint(P(j2).x() - div(P(j2).x() - VL2.x(), 6), VL2.y());
+            MiddleBase = QPoint(MiddleTip.x(), RingBase.y());
+        }
+    } else if (!a && b && !c) {
+        if (left) {
+            const int j = LW(VR2.y());
+            const int k = j - div(P(j).x() - VR2.x(), 2);
+            LittleBase = AddDiv(VR2, P(k), 2);
+            const int j2 = IW(VL1.y());
+            IndexBase = QPoint(P(j2).x() + div(VL1.x() - P(j2).x(), 2), VL1.y());
+            RingBase = AddDiv(VR2, VL1, 4);
+            MiddleBase = AddDiv(VL1, VR2, 4);
+        } else {
+            const int j = LW(VL2.y());
+            const int k = j + div(VL2.x() - P(j).x(), 2);
+            LittleBase = AddDiv(VL2, P(k), 2);
+            const int j2 = IW(VR1.y());
+            IndexBase = QPoint(P(j2).x() - div(P(j2).x() - VR1.x(), 2), VR1.y());
+            RingBase = AddDiv(VL2, VR1, 4);
+            MiddleBase = AddDiv(VR1, VL2, 4);
+        }
+    } else if (!a && !b && c) {
+        if (left) {
+            const int j = LW(VR2.y());
+            const int k = j - div(P(j).x() - VR2.x(), 2);
+            LittleBase = AddDiv(VR2, P(k), 2);
+            RingBase = AddDiv(VR2, VR1, 2);
+            const int j2 = IW(VR1.y());
+            const int k2 = j2 + div(VR1.x() - P(j2).x(), 2);
+            MiddleBase = QPoint(VR1.x() + div(P(k2).x() - VR1.x(), 4), VR1.y());
+            IndexBase =
+                QPoint(P(k2).x() + div(VR1.x() - P(k2).x(), 4), VR1.y() + div(VR1.y() - P(k2).y(), 2));
+        } else {
+            const int j = LW(VL2.y());
+            const int k = j + div(VL2.x() - P(j).x(), 2);
+            LittleBase = AddDiv(VL2, P(k), 2);
+            RingBase = AddDiv(VL2, VL1, 2);
+            const int j2 = IW(VL1.y());
+            const int k2 = j2 - div(P(j2).x() - VL1.x(), 2);
+            MiddleBase = QPoint(VL1.x() + div(P(k2).x() - VL1.x(), 4), VL1.y());
+            IndexBase =
+                QPoint(P(k2).x() - div(P(k2).x() - VL1.x(), 4), VL1.y() + div(P(k2).y() - VL1.y(), 2));
+        }
+    } else if (a && !b && c) {
+        if (left) {
+            const int j = LW(VR1.y());
+            const int k = j - div(P(j).x() - VR1.x(), 4);
+            LittleBase = QPoint(P(k).x() - div(P(k).x() - VR1.x(), 4), P(k).y() - div(P(k).y() - VR1.y(), 4));
+            RingBase = QPoint(VR1.x() + div(P(k).x() - VR1.x(), 4), VR1.y() - div(P(k).y() - VR1.y(), 4));
+            const int j2 = IW(VR1.y());
+            const int k2 = j2 + div(P(j2).x() - VR1.x(), 4);
+            MiddleBase = AddDiv(VR1, P(k2), 4);
+            IndexBase = QPoint(P(k2).x() + div(VR1.x() - P(k2).x(), 4), P(k2).y());
+        } else {
+            const int j = LW(VL1.y());
+            const int k = j + div(VL1.x() - P(j).x(), 4);
+            LittleBase = QPoint(P(k).x() + div(VL1.x() - P(k).x(), 4), P(k).y() - div(VL1.y() - P(k).y(), 4));
+            RingBase = AddDiv(VL1, P(k), 4);
+            const int j2 = IW(VL1.y());
+            const int k2 = j2 - div(P(j2).x() - VL1.x(), 4);
+            MiddleBase = AddDiv(VL1, P(k2), 4);
+            IndexBase = QPoint(P(k2).x() - div(P(k2).x() - VL1.x(), 4), P(k2).y());
+        }
+    } else if (a && !b && !c) {
+        if (left) {
+            const int j = LW(VR1.y());
+            const int k = j - div(P(j).x() - VR1.x(), 3);
+            LittleBase = QPoint(P(k).x() - div(P(k).x() - VR1.x(), 4), P(k).y() - div(P(k).y() - VR1.y(), 4));
+            RingBase = AddDiv(VR1, P(k), 4);
+            const int j2 = IW(VL1.y());
+            const int k2 = j2 + div(VR1.x() - P(j2).x(), 3);
+            IndexBase = AddDiv(VL1, P(k2), 2);
+            MiddleBase = AddDiv(VR1, VL1, 2);
+        } else {
+            const int j = LW(VL1.y());
+            const int k = j + div(VL1.x() - P(j).x(), 4);
+            LittleBase = QPoint(P(k).x() + div(VL1.x() - P(k).x(), 4), P(k).y() - div(VL1.y() - P(k).y(), 4));
+            RingBase = AddDiv(VL1, P(k), 4);
+            const int j2 = IW(VR1.y());
+            const int k2 = j2 - div(P(j2).x() - VL1.x(), 4);
+            IndexBase = QPoint(VR1.x() + div(P(k2).x() - VR1.x(), 2), VL1.y() + div(P(k2).y() - VL1.y(), 2));
+            MiddleBase = AddDiv(VR1, VL1, 2);
+        }
+    } else { // a && b && !c
+        if (left) {
+            const int j2 = IW(VL1.y());
+            const int k2 = j2 + div(VL1.x() - P(j2).x(), 2);
+            IndexBase =
+                QPoint(P(k2).x() + div(VL1.x() - P(k2).x(), 2), VL1.y() + div(P(k2).y() - VL1.y(), 2));
+            const int j = LW(VL1.y());
+            const int k = j - div(VL1.x() - P(j).x(), 2);
+            MiddleBase = QPoint(VL1.x() + div(P(k).x() - VL1.x(), 6), VL1.y() - div(P(k).y() - VL1.y(), 6));
+            LittleBase = QPoint(P(k).x() - div(P(k).x() - VL1.x(), 6), VL1.y() + div(P(k).y() - VL1.y(), 6));
+            RingBase = QPoint(VL1.x() + div(P(k).x() - VL1.x(), 2), VR1.y());
+        } else {
+            const int j2 = IW(VR1.y());
+            const int k2 = j2 - div(P(j2).x() - VR1.x(), 2);
+            IndexBase =
+                QPoint(P(k2).x() - div(P(k2).x() - VR1.x(), 2), VR1.y() + div(P(k2).y() - VR1.y(), 2));
+            const int j = LW(VR1.y());
+            const int k = j + div(VR1.x() - P(j).x(), 2);
+            MiddleBase = QPoint(VR1.x() - div(VR1.x() - P(k).x(), 6), VR1.y() - div(P(k).y() - VR1.y(), 6));
+            LittleBase = QPoint(P(k).x() + div(VR1.x() - P(k).x(), 6), VR1.y() + div(P(k).y() - VR1.y(), 6));
+            RingBase = QPoint(VR1.x() - div(VR1.x() - P(k).x(), 2), VR1.y());
+        }
+    }
+}
+
+void Geometry::Lines() {
+    const QPoint LittleBase = m.LittleBase, RingBase = m.RingBase, MiddleBase = m.MiddleBase,
+                 IndexBase = m.IndexBase;
+    const QPoint LittleTip = m.LittleTip, RingTip = m.RingTip, MiddleTip = m.MiddleTip, IndexTip = m.IndexTip;
+    auto line = [&](int i) -> BezierPoints& { return m.Lines[static_cast<size_t>(i)].Points; };
+
+    // Heart.
+    {
+        BezierPoints& p = line(HeartLine);
+        const int hy = LittleBase.y() + R(0.44L, LittleBase.y() - LittleTip.y());
+        const int j = LW(hy);
+        p[0] = QPoint(P(j).x() - 2 * s, P(j).y());
+        const int x3 = m.ThumbOnLeft ? IndexBase.x() + div(MiddleBase.x() - IndexBase.x(), 2)
+                                     : MiddleBase.x() + div(IndexBase.x() - MiddleBase.x(), 2);
+        p[3] = QPoint(x3, IndexBase.y() + R(0.22L, IndexBase.y() - IndexTip.y()));
+        p[1] = QPoint(p[0].x() + R(0.74L, p[3].x() - p[0].x()), p[0].y());
+        p[2] = QPoint(p[3].x() + R(0.19L, p[0].x() - p[3].x()), p[3].y() + R(0.38L, p[0].y() - p[3].y()));
+    }
+    const BezierPoints heart = line(HeartLine);
+
+    // Life.
+    {
+        BezierPoints& p = line(LifeLine);
+        const QPoint v = m.ThumbOnLeft ? VL2 : VR2;
+        p[0] = QPoint(div(IndexBase.x() + v.x(), 2), div(heart[0].y() + heart[3].y(), 2));
+        p[3] = QPoint(div(IndexBase.x() + MiddleBase.x(), 2),
+                      MiddleTip.y() + rnd(static_cast<Real>(MiddleBase.y() - MiddleTip.y()) / 0.45L));
+        const int D = Dist(p[0], p[3]);
+        p[1] = QPoint(p[0].x() + s * R(0.27L, D), p[0].y());
+        p[2] = QPoint(p[3].x() + s * R(0.29L, D), p[3].y() - R(0.24L, D));
+    }
+    const BezierPoints life = line(LifeLine);
+
+    // Head.
+    {
+        BezierPoints& p = line(HeadLine);
+        p[0] = QPoint(life[0].x(), life[0].y() - 10);
+        p[3] = QPoint(div(LittleBase.x() + RingBase.x(), 2),
+                      heart[0].y() + R(0.17L, Dist(heart[0], MiddleBase)));
+        const int D = Dist(p[0], p[3]);
+        p[1] = QPoint(p[0].x() + s * R(0.36L, D), p[0].y() + R(0.06L, D));
+        p[2] = QPoint(p[3].x() - s * R(0.22L, D), p[3].y() - R(0.05L, D));
+    }
+    const BezierPoints head = line(HeadLine);
+
+    // Sun.
+    {
+        BezierPoints& p = line(SunLine);
+        p[0] = QPoint(RingBase.x(), RingBase.y() + R(0.1L, Dist(RingBase, RingTip)));
+        p[3] = QPoint(div(MiddleBase.x() + RingBase.x(), 2), life[3].y());
+        const int D = Dist(p[0], p[3]);
+        p[1] = QPoint(p[0].x() + s * R(0.08L, D), p[0].y() + R(0.32L, D));
+        p[2] = QPoint(p[3].x() - s * R(0.02L, D), p[3].y() - R(0.31L, D));
+    }
+    // Mercury.
+    {
+        BezierPoints& p = line(MercuryLine);
+        p[0] = QPoint(LittleBase.x(), LittleBase.y() + R(0.1L, Dist(LittleBase, LittleTip)));
+        p[3] = QPoint(div(RingTip.x() + RingBase.x(), 2), life[3].y());
+        const int D = Dist(p[0], p[3]);
+        p[1] = QPoint(p[0].x() - s * R(0.2L, D), p[0].y() + R(0.31L, D));
+        p[2] = QPoint(p[3].x() - s * R(0.017L, D), p[3].y() - R(0.31L, D));
+    }
+    // Destiny.
+    {
+        BezierPoints& p = line(DestinyLine);
+        p[0] = QPoint(MiddleBase.x(), MiddleBase.y() + R(0.1L, Dist(MiddleBase, MiddleTip)));
+        p[3] = QPoint(div(MiddleBase.x() + MiddleTip.x(), 2), life[3].y());
+        const int D = Dist(p[0], p[3]);
+        p[1] = QPoint(p[0].x() + s * R(0.033L, D), p[0].y() + R(0.49L, D));
+        p[2] = QPoint(p[3].x() + s * R(0.13L, D), p[3].y() - R(0.24L, D));
+    }
+    // Belt of Venus.
+    {
+        BezierPoints& p = line(BeltVenusLine);
+        p[0] = QPoint(div(LittleBase.x() + RingBase.x(), 2), div(LittleBase.y() + RingBase.y(), 2) + 10);
+        p[3] = QPoint(div(IndexBase.x() + MiddleBase.x(), 2), div(IndexBase.y() + MiddleBase.y(), 2) + 10);
+        p[1] = QPoint(p[0].x() + div(p[3].x() - p[0].x(), 4), p[0].y() + 20);
+        p[2] = QPoint(p[3].x() + div(p[0].x() - p[3].x(), 4), p[3].y() + 20);
+    }
+    // Difficulties: a straight segment between the middles of the Heart and Head chords.
+    {
+        BezierPoints& p = line(DifficultiesLine);
+        p[0] = QPoint(div(heart[0].x() + heart[3].x(), 2), div(heart[0].y() + heart[3].y(), 2));
+        p[3] = QPoint(div(head[0].x() + head[3].x(), 2), div(head[0].y() + head[3].y(), 2));
+        p[1] = p[0];
+        p[2] = p[3];
+    }
+    // Voluptuousness.
+    {
+        BezierPoints& p = line(VoluptuousnessLine);
+        p[0] = QPoint(LittleBase.x() - 10 * s, LittleBase.y() + Dist(LittleBase, LittleTip));
+        p[3] = QPoint(MiddleBase.x(), p[0].y() + 50);
+        p[1] = QPoint(p[0].x() + div(p[3].x() - p[0].x(), 4), p[0].y() - 15);
+        p[2] = QPoint(p[3].x(), p[3].y() - 15);
+    }
+}
+
+void Geometry::Mounts() {
+    const QPoint LittleBase = m.LittleBase, RingBase = m.RingBase, MiddleBase = m.MiddleBase,
+                 IndexBase = m.IndexBase;
+    const QPoint LittleTip = m.LittleTip, RingTip = m.RingTip, IndexTip = m.IndexTip;
+    auto rect = [&](int i) -> PalmRect& { return m.Mounts[static_cast<size_t>(i)].Rect; };
+
+    const int hLR = R(0.4L, s * (LittleBase.x() - RingBase.x()));
+    const int hRM = R(0.4L, s * (RingBase.x() - MiddleBase.x()));
+    const int hMI = R(0.4L, s * (MiddleBase.x() - IndexBase.x()));
+    auto square = [](QPoint q, int h) {
+        return PalmRect{q.x() - h, q.y() + 10, q.x() + h, q.y() + 10 + 2 * h};
+    };
+
+    rect(MercuryMount) = square(LittleBase, hLR);
+    rect(SunMount) = square(RingBase, hRM);
+    rect(SaturnMount) = square(MiddleBase, hRM);
+    rect(JupiterMount) = square(IndexBase, hMI);
+
+    const int heartY = m.Lines[HeartLine].Points[0].y();
+    {
+        const int j = LW(heartY + hLR);
+        const int e = R(0.2L, Dist(LittleBase, LittleTip));
+        const int cx = P(j).x() - s * e;
+        rect(MarsMount) = PalmRect{cx - hLR, heartY, cx + hLR, heartY + 2 * hLR};
+    }
+    {
+        const int dl = Dist(LittleBase, LittleTip);
+        const int j = LW(LittleBase.y() + dl);
+        const int a = R(0.2L, dl);
+        const int b = R(0.3L, dl);
+        const int cx = P(j).x() - s * b;
+        const int cy = LittleBase.y() + dl;
+        rect(LunaMount) = PalmRect{cx - a, cy - b, cx + a, cy + b};
+    }
+    {
+        const int di = Dist(IndexBase, IndexTip);
+        const int a = R(0.2L, di);
+        const int b = R(0.3L, di);
+        const int c = R(0.8L, Dist(RingBase, RingTip));
+        rect(VenusMount) =
+            PalmRect{IndexBase.x() - a, IndexBase.y() + c - b, IndexBase.x() + a, IndexBase.y() + c + b};
+    }
+}
+
+} // namespace
+
+bool ConstructPalmGeometry(PalmModel& model) {
+    if (model.ContourCount() < 2 || model.LittleTipIdx < 0 || model.IndexTipIdx < 0 ||
+        model.LittleTipIdx >= model.ContourCount() || model.IndexTipIdx >= model.ContourCount())
+        return false;
+    try {
+        Geometry(model).Run();
+    } catch (const WalkFailed&) {
+        return false;
+    }
+    return true;
+}
+
+bool DetectPalm(PalmModel& model) {
+    return DetectOutline(model) && FindLandmarks(model) && ConstructPalmGeometry(model);
+}
+
+bool PrepareAndDetect(PalmModel& model, const QImage& image) {
+    model.UserLines.clear();
+    model.PalmImage = image.convertToFormat(BitmapFormat);
+    SmoothPalmImage(model.PalmImage, model.SmoothedImage);
+    try {
+        return DetectPalm(model);
+    } catch (const std::exception&) {
+        return false; // e.g. out of memory on an absurdly large picture
+    }
+}
+
+HandAnalysis AnalyseHandModel(const QImage& image, PalmModel& model) {
+    HandAnalysis result;
+    result.ok = PrepareAndDetect(model, image);
+    result.plausible = result.ok && model.ModelIsPlausible();
+    return result;
+}
+
+} // namespace lino
