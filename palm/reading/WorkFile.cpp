@@ -1,0 +1,112 @@
+#include "WorkFile.h"
+
+#include "CompoundFile.h"
+#include "Jpeg.h"
+#include "ListFile.h"
+#include "PictureFit.h"
+#include "WindowsBitmap.h"
+
+#include "app/core/Bitmap.h"
+#include "palm/core/PalmAnalysis.h"
+#include "palm/core/PalmModel.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace lino {
+
+namespace {
+
+std::vector<std::uint8_t> toVector(const QByteArray& b) {
+    return std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(b.constData()),
+                                     reinterpret_cast<const std::uint8_t*>(b.constData()) + b.size());
+}
+
+std::string nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+QImage WorkFilePreview(const QImage& palmImage, QRgb background) {
+    return FitPictureIntoBox(palmImage, WorkPreviewSize, WorkPreviewSize, background);
+}
+
+QByteArray BuildWorkFile(PalmModel& model, QRgb background) {
+    if (model.PalmImage.isNull())
+        throw WorkFileError("there is no hand picture to save");
+    std::vector<CompoundStream> streams;
+    streams.push_back({ListFileStream, toVector(ListFileBytes(BuildListFile(model)))});
+
+    SetAlphaChannel(model.PalmImage, 255);
+    const QByteArray jpeg = EncodeJpeg(WorkFilePreview(model.PalmImage, background), WorkPreviewQuality);
+    if (jpeg.isEmpty())
+        throw WorkFileError("the preview picture cannot be encoded");
+    streams.push_back({PreviewStream, toVector(jpeg)});
+    streams.push_back({HandBitmapStream, toVector(EncodeWindowsBitmap32(model.PalmImage))});
+
+    try {
+        const std::vector<std::uint8_t> bytes = BuildCompoundFile(streams);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    } catch (const CompoundFileError& e) {
+        throw WorkFileError(e.what());
+    }
+}
+
+void SaveWorkFile(PalmModel& model, const QString& path, QRgb background) {
+    const QByteArray bytes = BuildWorkFile(model, background);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw WorkFileError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    if (file.write(bytes) != bytes.size()) {
+        const std::string why = file.errorString().toStdString();
+        file.cancelWriting();
+        throw WorkFileError("cannot write " + path.toStdString() + ": " + why);
+    }
+    if (!file.commit())
+        throw WorkFileError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+}
+
+QByteArray ReadWorkFileStream(const QString& path, const char* stream, qint64 maxSize) {
+    try {
+        const std::vector<std::uint8_t> data = ReadCompoundStream(nativePath(path), stream, maxSize);
+        return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    } catch (const CompoundFileError& e) {
+        throw WorkFileError(e.what());
+    }
+}
+
+QImage ReadWorkFileBitmap(const QString& path) {
+    const QByteArray data = ReadWorkFileStream(path, HandBitmapStream, MaxHandBitmapStreamSize);
+    QString why;
+    QImage picture = DecodeWindowsBitmap(data, &why);
+    if (picture.isNull())
+        throw WorkFileError("\"hand.bmp\" does not decode: " + why.toStdString());
+    return picture;
+}
+
+QStringList ReadWorkFileLines(const QString& path) {
+    return SplitListFileLines(ReadWorkFileStream(path, ListFileStream, MaxListFileStreamSize));
+}
+
+int LoadWorkFile(PalmModel& model, const QString& path, bool* detected) {
+    const QImage picture = ReadWorkFileBitmap(path);
+    const QStringList lines = ReadWorkFileLines(path);
+    if (lines.isEmpty())
+        return -1;
+    WorkGeometry geometry;
+    try {
+        geometry = ParseListFile(lines);
+    } catch (const ListFileError& e) {
+        throw WorkFileError(std::string("\"ListFile.txt\": ") + e.what());
+    }
+    const bool ok = PrepareAndDetect(model, picture);
+    if (detected)
+        *detected = ok;
+    // The analysis emptied the user lines; the stored ones are appended.
+    model.UserLines.clear();
+    ApplyGeometry(model, geometry);
+    return 1;
+}
+
+} // namespace lino
