@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCursor>
+#include <QString>
+
+namespace lino {
+
+// The custom cursors 101..117 (without 106), registered by the main window.
+struct CustomCursorInfo {
+    int number;
+    const char* name;
+    Qt::CursorShape fallback; // used when the picture is missing
+};
+const CustomCursorInfo* CustomCursorTable(int* count);
+
+// Loads every cursor picture "<folder>/<NAME>.png" (name in any case; the hot
+// spot from the PNG text "HotSpot" as "x,y", else the centre) and registers it
+// under its number; a missing or unreadable picture registers the fallback shape.
+// Returns the number of pictures loaded.
+int RegisterCustomCursors(const QString& folder);
+void RegisterCursor(int number, const QCursor& cursor);
+// The registered cursor, or the arrow for an unknown number.
+QCursor CustomCursor(int number);
+bool CustomCursorFromPicture(int number);
+
+} // namespace lino
