@@ -31,13 +31,16 @@ QImage ScaleBilinear(const QImage& picture, int width, int height) {
             const int x0 = static_cast<int>(sx);
             const int x1 = x0 < w - 1 ? x0 + 1 : x0;
             const Real fx = sx - x0;
-            const Real w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
             const QRgb p00 = row0[x0], p10 = row0[x1], p01 = row1[x0], p11 = row1[x1];
             quint32 pixel = 0;
             for (int shift = 0; shift < 32; shift += 8) {
-                const Real v = w00 * ((p00 >> shift) & 0xFF) + w10 * ((p10 >> shift) & 0xFF) +
-                               w01 * ((p01 >> shift) & 0xFF) + w11 * ((p11 >> shift) & 0xFF);
-                int c = static_cast<int>(v);
+                // Interpolated along the row, then between the rows, so that a
+                // uniform area keeps its exact value.
+                const Real c00 = (p00 >> shift) & 0xFF, c10 = (p10 >> shift) & 0xFF;
+                const Real c01 = (p01 >> shift) & 0xFF, c11 = (p11 >> shift) & 0xFF;
+                const Real top = c00 + fx * (c10 - c00);
+                const Real bottom = c01 + fx * (c11 - c01);
+                int c = static_cast<int>(top + fy * (bottom - top));
                 c = c < 0 ? 0 : (c > 255 ? 255 : c);
                 pixel |= quint32(c) << shift;
             }
