@@ -508,11 +508,10 @@ bool FindLandmarks(PalmModel& m) {
         return false;
     m.RightTip2 = at(m.RightTip2Idx);
 
-    // Thumb side and fingertips: the outer tip that is lower belongs to the thumb side's
-    // neighbour; equal heights count as the thumb on the left.
+    // Thumb side and fingertips: a right outer tip lower than the left one puts the
+    // thumb on the right; equal heights count as the thumb on the left.
     m.MiddleTip = m.TopPoint;
     m.MiddleTipIdx = t;
-    QPoint vim, vmr, vrl;
     if (m.RightTip2.y() > m.LeftTip2.y()) {
         m.ThumbOnLeft = false;
         m.IndexTip = m.RightTip1;
@@ -521,9 +520,6 @@ bool FindLandmarks(PalmModel& m) {
         m.RingTipIdx = m.LeftTip1Idx;
         m.LittleTip = m.LeftTip2;
         m.LittleTipIdx = m.LeftTip2Idx;
-        vim = m.RightValley1;
-        vmr = m.LeftValley1;
-        vrl = m.LeftValley2;
     } else {
         m.ThumbOnLeft = true;
         m.IndexTip = m.LeftTip1;
@@ -532,12 +528,16 @@ bool FindLandmarks(PalmModel& m) {
         m.RingTipIdx = m.RightTip1Idx;
         m.LittleTip = m.RightTip2;
         m.LittleTipIdx = m.RightTip2Idx;
-        vim = m.LeftValley1;
-        vmr = m.RightValley1;
-        vrl = m.RightValley2;
     }
+    return ComputeSpreadFlags(m);
+}
 
-    // Finger spread.
+bool ComputeSpreadFlags(PalmModel& m) {
+    // Valley roles follow the thumb side.
+    const QPoint vim = m.ThumbOnLeft ? m.LeftValley1 : m.RightValley1;
+    const QPoint vmr = m.ThumbOnLeft ? m.RightValley1 : m.LeftValley1;
+    const QPoint vrl = m.ThumbOnLeft ? m.RightValley2 : m.LeftValley2;
+
     Real ratio = 0;
     if (!SpreadRatio(m.LittleTip, m.RingTip, vrl, ratio))
         return false;

@@ -91,6 +91,10 @@ bool DetectOutline(PalmModel& model);
 // model's outline. False when a walk leaves the outline or a tip has no candidate.
 bool FindLandmarks(PalmModel& model);
 
+// SpreadA, SpreadB, SpreadC from the fingertips, the valleys and the thumb side.
+// False when a ratio has a zero denominator (tips and valley on one point).
+bool ComputeSpreadFlags(PalmModel& model);
+
 // DetectOutline, FindLandmarks, ConstructPalmGeometry.
 bool DetectPalm(PalmModel& model);
 
