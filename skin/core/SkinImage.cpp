@@ -284,19 +284,22 @@ bool LoadFllBitmap(const QByteArray& data, QImage& bitmap) {
     }
 }
 
-void LoadPsdBitmap(QImage& bitmap, const QString& fileName) {
-    QString path = FindFileNoCase(fileName);
-    if (!QFileInfo(path).isFile()) {
-        const QFileInfo info(fileName);
-        const QString base = info.path() + u'/' + info.completeBaseName();
-        for (const char* ext : {".psd", ".fcc", ".fll"}) {
-            const QString candidate = FindFileNoCase(base + QLatin1String(ext));
-            if (QFileInfo(candidate).isFile()) {
-                path = candidate;
-                break;
-            }
-        }
+QString FindPsdFile(const QString& fileName) {
+    const QString path = FindFileNoCase(fileName);
+    if (QFileInfo(path).isFile())
+        return path;
+    const QFileInfo info(fileName);
+    const QString base = info.path() + u'/' + info.completeBaseName();
+    for (const char* ext : {".psd", ".fcc", ".fll"}) {
+        const QString candidate = FindFileNoCase(base + QLatin1String(ext));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
     }
+    return path;
+}
+
+void LoadPsdBitmap(QImage& bitmap, const QString& fileName) {
+    const QString path = FindPsdFile(fileName);
     const QByteArray data = readWholeFile(path);
     const QString ext = lowerSuffix(path);
     if (ext == QLatin1String(".fll")) {
@@ -347,14 +350,16 @@ void SetSkinFailureHandler(SkinFailureHandler handler) {
     failureHandler() = std::move(handler);
 }
 
-void LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly) {
+QString LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly) {
     const QString ext = exactSuffix(path);
     const bool psd = ext == QLatin1String(".psd") ||
                      (!psdFormsOnly && (ext == QLatin1String(".fcc") || ext == QLatin1String(".fll")));
-    if (psd)
+    if (psd) {
         LoadPsdBitmap(bitmap, path);
-    else
-        LoadWindowsBitmap(bitmap, path);
+        return FindPsdFile(path);
+    }
+    LoadWindowsBitmap(bitmap, path);
+    return FindFileNoCase(path);
 }
 
 SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString& defaultFile, bool required) {
@@ -371,10 +376,9 @@ SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString&
             const QString path = reader->InterfaceFolder(level, interfaceName) + file;
             try {
                 QImage image;
-                LoadSkinFile(image, path, psdFormsOnly);
+                result.path = LoadSkinFile(image, path, psdFormsOnly);
                 bitmap = std::move(image);
                 result.loaded = true;
-                result.path = path;
                 return true;
             } catch (const ESkinImage&) {
             } catch (const std::bad_alloc&) {

@@ -46,6 +46,9 @@ inline constexpr int MaxSkinDimension = 16384;
 // unreadable) or EInvalidGraphic. A ".fcc" that does not inflate leaves the
 // bitmap unchanged and is no error; ".fll" errors are swallowed.
 void LoadPsdBitmap(QImage& bitmap, const QString& fileName);
+// The file LoadPsdBitmap reads for `fileName`: the name itself (found without
+// regard to case), else the first of ".psd", ".fcc", ".fll" that exists, else the name.
+QString FindPsdFile(const QString& fileName);
 
 // Decodes PSD file data into `bitmap`. Throws EInvalidGraphic for a bad header,
 // an absurd size, or a data section too short to hold the declared image
@@ -90,7 +93,7 @@ void SetSkinFailureHandler(SkinFailureHandler handler);
 
 struct SkinLoadResult {
     bool loaded = false;
-    QString path;    // the file that was read
+    QString path;    // the file that was read (as found on disk)
     QString message; // for a required skin found nowhere: "Cannot load bitmap from file " + default
 };
 
@@ -103,8 +106,9 @@ SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString&
 
 // Reads one candidate file the way the search does: ".psd", ".fcc", ".fll"
 // (exact, lower case) through LoadPsdBitmap (`psdFormsOnly` limits that to
-// ".psd"), anything else as a Windows bitmap. Throws as those readers do.
-void LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly);
+// ".psd"), anything else as a Windows bitmap. Returns the file read; throws as
+// those readers do.
+QString LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly);
 
 // The background and strip keys of the windows with their default files, and
 // the other skins the program loads ("Sliders", "BlankPrivatePreview", ...).

@@ -1,0 +1,38 @@
+// libFuzzer entry for the skin readers; the build picks one reader per target.
+#include "skin/core/InterfaceInfo.h"
+#include "skin/core/SkinImage.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QImage bitmap;
+#if defined(FUZZ_PSD)
+    try {
+        lino::DecodePsd(bytes, bitmap);
+    } catch (const lino::ESkinImage&) {
+    }
+#elif defined(FUZZ_FCC)
+    if (const std::optional<QByteArray> psd = lino::InflateToStream(bytes, 64 << 20)) {
+        try {
+            lino::DecodePsd(*psd, bitmap);
+        } catch (const lino::ESkinImage&) {
+        }
+    }
+#elif defined(FUZZ_FLL)
+    lino::LoadFllBitmap(bytes, bitmap);
+#elif defined(FUZZ_INTFACE)
+    lino::TZovInterfaceInfo info;
+    try {
+        info.ParseText(bytes);
+    } catch (const lino::EErrorInInfoFile&) {
+    }
+    info.SetLoaded(true);
+    for (const lino::TParamInfoRecord& r : info.Records()) {
+        (void)info.GetValue(r.compositeKey());
+        (void)lino::ConvertParameter(lino::ComponentKind::GraphicSlider, r.Parameter, r.Value);
+    }
+#endif
+    return 0;
+}
