@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -18,6 +19,7 @@
 #include <QStringDecoder>
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <limits>
 
@@ -64,6 +66,15 @@ FileStamp stampOf(const QString& path) {
     s.inode = st.st_ino;
     s.device = st.st_dev;
     return s;
+}
+
+// A change within this time of the last modification may share its timestamp.
+constexpr qint64 RacyWindowNs = 2'000'000'000;
+
+qint64 nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 QString fold(const QString& s) {
@@ -186,12 +197,16 @@ struct IniFile::Private {
     mutable bool loaded = false;
     mutable FileStamp stamp;
     mutable QStringList lines;
+    mutable QByteArray raw; // the file's bytes as last read or written
     mutable QList<ParsedLine> parsed;
     mutable QList<SectionInfo> sections;
     mutable QHash<QString, int> sectionByName; // folded name -> first section
     mutable bool bom = false;
     mutable QString eol = QStringLiteral("\n");
     mutable QString readError; // set when the file exists but cannot be read
+    // True when the file was modified so recently that a further change within the
+    // same timestamp tick would go unseen; such a file is read again on every use.
+    mutable bool racy = false;
     QString error;
 
     void index() const {
@@ -229,42 +244,45 @@ struct IniFile::Private {
     }
 
     void load() const {
-        lines.clear();
-        bom = false;
-        eol = QStringLiteral("\n");
-        readError.clear();
         stamp = stampOf(path);
+        racy = stamp.exists && nowNs() - stamp.mtimeNs < RacyWindowNs;
+        QByteArray bytes;
+        QString openError;
         if (stamp.exists) {
             QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) {
-                readError = f.errorString();
-            } else {
-                QByteArray bytes = f.readAll();
-                if (bytes.startsWith("\xEF\xBB\xBF")) {
-                    bom = true;
-                    bytes.remove(0, 3);
-                }
-                QStringDecoder utf8(QStringDecoder::Utf8);
-                QString text = utf8.decode(bytes);
-                if (utf8.hasError())
-                    text = fromWindows1252(bytes);
-                const qsizetype nl = text.indexOf(u'\n');
-                if (nl > 0 && text[nl - 1] == u'\r')
-                    eol = QStringLiteral("\r\n");
-                lines = text.split(u'\n');
-                if (!lines.isEmpty() && lines.last().isEmpty())
-                    lines.removeLast(); // the final line break
-                for (QString& l : lines)
-                    if (l.endsWith(u'\r'))
-                        l.chop(1);
-            }
+            if (f.open(QIODevice::ReadOnly))
+                bytes = f.readAll();
+            else
+                openError = f.errorString();
+        }
+        if (loaded && openError.isEmpty() && readError.isEmpty() && bytes == raw)
+            return; // touched but unchanged
+        raw = bytes;
+        readError = openError;
+        lines.clear();
+        bom = bytes.startsWith("\xEF\xBB\xBF");
+        if (bom)
+            bytes.remove(0, 3);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = fromWindows1252(bytes);
+        const qsizetype nl = text.indexOf(u'\n');
+        eol = nl > 0 && text[nl - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        if (!text.isEmpty()) {
+            lines = text.split(u'\n');
+            if (lines.last().isEmpty())
+                lines.removeLast(); // the final line break
+            for (QString& l : lines)
+                if (l.endsWith(u'\r'))
+                    l.chop(1);
         }
         loaded = true;
         index();
     }
 
     void refresh() const {
-        if (!loaded || !(stampOf(path) == stamp))
+        if (!loaded || racy || !(stampOf(path) == stamp))
             load();
     }
 
@@ -294,18 +312,31 @@ struct IniFile::Private {
         QByteArray bytes = text.toUtf8();
         if (bom)
             bytes.prepend("\xEF\xBB\xBF");
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
+        // Through a symbolic link the link's target is replaced and the link kept.
+        const QFileInfo info(path);
+        QSaveFile f(info.isSymLink() ? info.symLinkTarget() : path);
+        // Unbuffered, so a short write (full disk, size limit) shows in write()'s
+        // count: a buffered QSaveFile can commit a truncated file as a success.
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
             return false;
         }
-        if (f.write(bytes) != bytes.size() || !f.commit()) {
-            error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+        if (f.write(bytes) != bytes.size() || f.size() != bytes.size()) {
+            error = QStringLiteral("Cannot write %1: %2")
+                        .arg(path, f.error() == QFileDevice::NoError
+                                       ? QStringLiteral("not every byte could be written (disk full?)")
+                                       : f.errorString());
             f.cancelWriting();
             return false;
         }
+        if (!f.commit()) {
+            error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+            return false;
+        }
         lines = newLines;
+        raw = bytes;
         stamp = stampOf(path);
+        racy = true;
         index();
         error.clear();
         return true;
