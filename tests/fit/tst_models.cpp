@@ -15,13 +15,16 @@ class TestModels : public QObject {
     Q_OBJECT
 
 private:
-    static QString modelsDir() { return qEnvironmentVariable("LINOSCOPE_DATA_DIR") + QStringLiteral("/Models/"); }
+    static QString modelsDir() {
+        return qEnvironmentVariable("LINOSCOPE_DATA_DIR") + QStringLiteral("/Models/");
+    }
 
 private Q_SLOTS:
     void everyModelIsListed() {
         // The table below covers every picture of the folder.
         const QStringList files = QDir(modelsDir()).entryList({"*.jpg"}, QDir::Files, QDir::Name);
-        QCOMPARE(files, QStringList({"LeftClosed.jpg", "LeftSpread.jpg", "RightClosed.jpg", "RightSpread.jpg"}));
+        QCOMPARE(files,
+                 QStringList({"LeftClosed.jpg", "LeftSpread.jpg", "RightClosed.jpg", "RightSpread.jpg"}));
     }
 
     void fitAndAnalyse_data() {
@@ -58,8 +61,8 @@ private Q_SLOTS:
         QString why;
         const QImage photo = ReadJpegFile(modelsDir() + file, &why);
         QVERIFY2(!photo.isNull(), qPrintable(why));
-        const HandFitResult fit = atStart ? FitHandPictureAtStart(photo)
-                                          : FitHandPictureAtPhotoPoints(photo, middleTip, wrist);
+        const HandFitResult fit =
+            atStart ? FitHandPictureAtStart(photo) : FitHandPictureAtPhotoPoints(photo, middleTip, wrist);
         QVERIFY2(fit.ok(), qPrintable(FitErrorText(fit.error)));
         if (!qEnvironmentVariableIsEmpty("LINO_FIT_DUMP"))
             fit.image.save(QStringLiteral("%1/%2-%3.png")
