@@ -1,0 +1,71 @@
+#pragma once
+
+#include "skin/widgets/SkinnedForm.h"
+#include "skin/widgets/SoundHint.h"
+
+#include <QImage>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+
+namespace lino {
+
+// The application's main window: the row of tool buttons that open the other
+// windows, the shared button and slider strips, the hint component and the
+// screenshot keys. Closing it (after "ConfirmExit") ends the program.
+class TFormMain : public TSkinnedForm {
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    TImage* ImageButtons;
+    TImage* ImageSliders;
+    TGraphicButton* ButtonLoad;
+    TGraphicButton* ButtonSave;
+    TGraphicButton* ButtonInternet;
+    TGraphicButton* ButtonPrint;
+    TGraphicButton* ButtonSetup;
+    TGraphicButton* ButtonClose;
+    TGraphicButton* ButtonHelp;
+    TGraphicButton* ButtonBook;
+    TCaptionBar* CaptionBar;
+    TGraphicButton* ButtonExit;
+    TGraphicButton* ButtonMinimize;
+    TSoundHint* SoundHint1;
+    QTimer Timer; // first-start help
+
+    // The current hand picture, shared by the acquisition, adjustment, editing,
+    // saving and printing windows.
+    QImage HandBitmap;
+
+    // Windows that exist plug their opening in here; a button without an
+    // action stays disabled. ButtonSave and ButtonPrint are enabled only while
+    // the workspace is shown as well.
+    void SetButtonAction(TGraphicButton* button, std::function<void()> action);
+    void SetWorkspaceShown(bool shown);
+
+    // Enables the first-start timer (start-up does this on the first run).
+    void EnableFirstStartTimer();
+    // Ask before closing ("ConfirmExit"); tests and tools may turn it off.
+    void SetConfirmExit(bool on) { m_confirmExit = on; }
+
+protected:
+    bool FormCloseQuery() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TGraphicButton* MakeButton(QWidget* parent, const QString& name, QRect bounds);
+    void UpdateEnabled();
+    void FirstStartTick();
+
+    std::map<TGraphicButton*, std::function<void()>> m_actions;
+    bool m_workspaceShown = false;
+    bool m_confirmExit = true;
+};
+
+// The main window of the program (null before start-up created it).
+TFormMain* FormMainWindow();
+
+} // namespace lino

@@ -1,0 +1,55 @@
+#include "Startup.h"
+
+#include "LogoForm.h"
+#include "app/core/Config.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace lino {
+
+QString DisplayCheckError(QSize screen, int depth) {
+    const QString terminated = QStringLiteral("\nProgram terminated.");
+    if (screen.width() < 800 || screen.height() < 600)
+        return QStringLiteral("Screen resolution must be 800-600 or higher.") + terminated;
+    if (depth < 16)
+        return QStringLiteral("Color depth must be 16 bits (high color) or higher.") + terminated;
+    return {};
+}
+
+QString ConfigErrorText() {
+    return QStringLiteral("Unable to load Linoscope.ini.\nProgram terminated.");
+}
+
+bool CreateConfiguration() {
+    const QString path = ProgramDir() + QStringLiteral("Linoscope.ini");
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || !info.isReadable()))
+        return false;
+    SetConfig(std::make_unique<IniFile>(path));
+    return Config() != nullptr;
+}
+
+bool PlayIntroVideo(QWidget* mainWindow) {
+    const QString video = ProgramDir() + QStringLiteral("logo.avi");
+    if (!QFileInfo::exists(video))
+        return false;
+    {
+        TLogoForm logo(video);
+        logo.PlayAndWait();
+        if (mainWindow)
+            mainWindow->showMaximized();
+        logo.hide();
+    }
+    return true;
+}
+
+bool IsFirstStart() {
+    const IniFile* ini = Config();
+    const QString v = ini ? ini->readString(QStringLiteral("FirstStart"), QStringLiteral("FirstStart"),
+                                            QStringLiteral("YES"))
+                          : QStringLiteral("YES");
+    return v.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace lino

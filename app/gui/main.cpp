@@ -1,0 +1,90 @@
+// Linoscope: start-up. Checks the display, opens the configuration, creates
+// every window once in a fixed order, plays the optional intro video and runs
+// the event loop until the main window closes.
+
+#include "AppGlobals.h"
+#include "FormMain.h"
+#include "FormMessage.h"
+#include "Startup.h"
+#include "app/core/Config.h"
+#include "skin/core/InterfaceInfo.h"
+#include "skin/widgets/ApplyInterface.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <memory>
+#include <vector>
+
+using namespace lino;
+
+namespace {
+
+void ErrorBox(const QString& text) {
+    QMessageBox::critical(nullptr, QString(), text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The program ends when the main window closes, not when the last window hides.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // 1. The task-bar window style of the original platform has no counterpart here.
+    // 2.-3. The display must be large and deep enough.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QString error = DisplayCheckError(screen->geometry().size(), screen->depth());
+        if (!error.isEmpty()) {
+            ErrorBox(error);
+            return 1;
+        }
+    }
+    // 4. The configuration beside the program.
+    if (!CreateConfiguration()) {
+        ErrorBox(ConfigErrorText());
+        return 1;
+    }
+    InstallSkinErrorBox();
+
+    // Every window lives until the program ends; they are destroyed in reverse order.
+    std::vector<std::unique_ptr<QWidget>> windows;
+
+    // 5. First group: the main window first (it becomes the application's main
+    // window), then the palm objects window and the image editing window as
+    // their libraries arrive, then the pop-up.
+    auto* formMain = new TFormMain;
+    windows.emplace_back(formMain);
+    // TFormPalmObjects, TFormEditImage: created here.
+    windows.emplace_back(new TFormPopup);
+
+    // 6. The intro video, when "logo.avi" lies beside the program.
+    const bool shown = PlayIntroVideo(formMain);
+
+    // 7. A freshly read description for the windows created next.
+    const QString warning = InitInterfaceInfo();
+    if (!warning.isEmpty())
+        QMessageBox::warning(nullptr, QString(), warning);
+
+    // 8. Second group, in this order: TFormLinoscope, TFormMessage, TFormCamera,
+    // TFormHelp, TFormSave, TFormLoad, TFormInternet, TFormSetup, TFormPrint,
+    // TFormBook, TFormEmail, TFormAdjustNew. Each window that exists is created
+    // here and plugs its opening into the main window's buttons
+    // (formMain->SetButtonAction(formMain->ButtonLoad, ...)).
+    windows.emplace_back(new TFormMessage);
+
+    // 9. The first run opens the help at "Start" one timer tick after start.
+    if (IsFirstStart())
+        formMain->EnableFirstStartTimer();
+
+    // 10. The event loop until the main window closes.
+    if (!shown)
+        formMain->showMaximized();
+    const int rc = app.exec();
+    SetApplicationTerminating(true);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        it->reset();
+    SetConfig(nullptr);
+    return rc;
+}
