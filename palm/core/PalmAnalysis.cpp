@@ -374,11 +374,7 @@ bool DetectOutline(PalmModel& model) {
         return false;
 
     model.HandContour = std::move(brush.Outlines.front());
-    if (model.ContourCount() > 3)
-        model.HandRegion = QRegion(
-            QPolygon(QList<QPoint>(model.HandContour.begin(), model.HandContour.end())), Qt::WindingFill);
-    else
-        model.HandRegion = QRegion(); // a point or a line has no inside
+    model.UpdateHandRegion();
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "app/core/Config.h"
 #include "app/core/Numeric.h"
 
+#include <QPolygon>
+
 #include <algorithm>
 
 namespace lino {
@@ -152,6 +154,14 @@ bool PalmModel::ModelIsPlausible() const {
         }
     }
     return true;
+}
+
+void PalmModel::UpdateHandRegion() {
+    if (ContourCount() > 3)
+        HandRegion =
+            QRegion(QPolygon(QList<QPoint>(HandContour.begin(), HandContour.end())), Qt::WindingFill);
+    else
+        HandRegion = QRegion(); // a point or a line has no inside
 }
 
 bool PalmModel::IsInsideHand(int x, int y) const {

@@ -208,6 +208,9 @@ public:
     // line starts and ends within [LeftPoint.X, RightPoint.X] and at or below TopPoint.
     bool ModelIsPlausible() const;
 
+    // Rebuilds HandRegion from HandContour (winding rule); no region for 3 points or fewer.
+    void UpdateHandRegion();
+
     // Point-in-region test against HandRegion (false when there is no region).
     bool IsInsideHand(int x, int y) const;
 };
