@@ -683,8 +683,9 @@ bool THtmlViewer::Print(QPrinter* printer, int fromPage, int toPage, QString* er
         return false;
     }
     const int pages = layout.doc->pageCount();
+    // 0..0 (the printer dialog's "all") and -1..9999 both mean every page.
     const int from = qMax(1, fromPage);
-    const int to = qMin(pages, toPage);
+    const int to = fromPage <= 0 && toPage <= 0 ? pages : qMin(pages, toPage);
     if (from > to) {
         if (error)
             *error = tr("The document has no page %1 (it has %2).").arg(from).arg(pages);

@@ -106,7 +106,7 @@ public:
     // Number of pages the document shown takes on the printer.
     int PrintPageCount(QPrinter* printer) const;
     // Prints pages fromPage..toPage (counted from 1, clamped to the document, so -1..9999
-    // prints every page) as one job. Returns false with a message in *error when nothing
+    // prints every page; so does 0..0) as one job. Returns false with a message in *error when nothing
     // could be printed.
     bool Print(QPrinter* printer, int fromPage, int toPage, QString* error = nullptr) const;
 

@@ -70,7 +70,9 @@ private Q_SLOTS:
     void historyOffKeepsNothing();
     void linkEvents_data();
     void linkEvents();
+    void clickPassesLinkAsWritten_data();
     void clickPassesLinkAsWritten();
+    void backRestoresScrollPosition();
     void visitedLinksTakeTheirColour();
     void pageEncodings_data();
     void pageEncodings();
@@ -279,7 +281,14 @@ void TestHtmlViewer::linkEvents() {
     QCOMPARE(viewer.Browser()->verticalScrollBar()->value() > 0, scrolled);
 }
 
+void TestHtmlViewer::clickPassesLinkAsWritten_data() {
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("keyboard") << true;
+}
+
 void TestHtmlViewer::clickPassesLinkAsWritten() {
+    QFETCH(bool, keyboard);
     THtmlViewer viewer;
     viewer.resize(400, 200);
     viewer.show();
@@ -291,10 +300,39 @@ void TestHtmlViewer::clickPassesLinkAsWritten() {
         seen = l;
         *handled = true;
     });
-    const QPoint at = LinkPoint(viewer.Browser(), QStringLiteral("web"));
-    QVERIFY(at.x() >= 0);
-    QTest::mouseClick(viewer.Browser()->viewport(), Qt::LeftButton, {}, at);
+    if (keyboard) {
+        viewer.Browser()->setFocus();
+        QTest::keyClick(viewer.Browser(), Qt::Key_Tab); // focuses the link
+        QTest::keyClick(viewer.Browser(), Qt::Key_Return);
+    } else {
+        const QPoint at = LinkPoint(viewer.Browser(), QStringLiteral("web"));
+        QVERIFY(at.x() >= 0);
+        QTest::mouseClick(viewer.Browser()->viewport(), Qt::LeftButton, {}, at);
+    }
     QCOMPARE(seen, QStringLiteral("HTTP://Example.COM/Page"));
+}
+
+void TestHtmlViewer::backRestoresScrollPosition() {
+    const QString folder = Dir() + QStringLiteral("scroll/");
+    QByteArray body;
+    for (int i = 0; i < 120; ++i)
+        body += "<p>line " + QByteArray::number(i) + "</p>";
+    WriteFile(folder + QStringLiteral("long.htm"), body + "<p><a href=\"next.htm\">next</a></p>");
+    WriteFile(folder + QStringLiteral("next.htm"), "<p>next</p>");
+
+    THtmlViewer viewer;
+    viewer.resize(300, 200);
+    viewer.show();
+    QVERIFY(viewer.LoadFromFile(folder + QStringLiteral("long.htm")));
+    QScrollBar* bar = viewer.Browser()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 100);
+    bar->setValue(bar->maximum() / 2);
+    const int kept = bar->value();
+    viewer.FollowLink(QStringLiteral("next.htm"));
+    QCOMPARE(bar->value(), 0);
+    viewer.GoBack();
+    QCOMPARE(viewer.CurrentFile(), folder + QStringLiteral("long.htm"));
+    QCOMPARE(bar->value(), kept);
 }
 
 void TestHtmlViewer::visitedLinksTakeTheirColour() {
@@ -399,6 +437,17 @@ void TestHtmlViewer::printsPageRangeToPdf() {
             }
     QVERIFY2(left >= 55 && left <= 62, qPrintable(QString::number(left)));
     QVERIFY2(top >= 55 && top <= 70, qPrintable(QString::number(top)));
+
+    // The whole document, as the reading and the book are printed.
+    for (const auto& [from, to] : {std::pair{-1, 9999}, std::pair{0, 0}}) {
+        printer.setOutputFileName(Dir() + QStringLiteral("all.pdf"));
+        QVERIFY2(viewer.Print(&printer, from, to, &error), qPrintable(error));
+        QProcess all;
+        all.start(pdfinfo, {Dir() + QStringLiteral("all.pdf")});
+        QVERIFY(all.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(all.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
+    }
 
     // A range past the end prints nothing and says why.
     printer.setOutputFileName(Dir() + QStringLiteral("none.pdf"));
