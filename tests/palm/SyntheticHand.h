@@ -113,8 +113,8 @@ inline SyntheticHand ShortRingHand() {
 // Little finger spread far out: (true, true, false).
 inline SyntheticHand LittleSpreadHand() {
     SyntheticHand h;
-    h.little.angle = 60;
-    h.little.length = 90;
+    h.little.angle = 57;
+    h.little.length = 80;
     return h;
 }
 
