@@ -25,7 +25,7 @@ void onMessage(j_common_ptr) {}
 
 } // namespace
 
-QByteArray EncodeJpeg(const QImage& picture, int quality) {
+QByteArray EncodePreviewJpeg(const QImage& picture, int quality) {
     if (picture.isNull())
         return {};
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);

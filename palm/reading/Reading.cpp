@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QTextDocument>
 
 #include <cstdlib>
 
@@ -229,7 +230,11 @@ std::optional<QStringList> ReadingState::composePage(const QString& pagePath) co
     const QStringList page = readLines(pagePath, &ok);
     if (!ok || !QFileInfo(pagePath).isFile())
         return std::nullopt;
-    QStringList out = template_;
+    return insertIntoFrame(template_, page);
+}
+
+QStringList ReadingState::insertIntoFrame(const QStringList& frame, const QStringList& page) {
+    QStringList out = frame;
     qsizetype at = out.indexOf(QStringLiteral("<veriz1000"));
     if (at < 0) {
         // A frame page without the insertion line: the page goes before the
@@ -244,6 +249,26 @@ std::optional<QStringList> ReadingState::composePage(const QString& pagePath) co
     for (qsizetype i = 0; i < page.size(); ++i)
         out.insert(at + i, page[i]);
     return out;
+}
+
+QString ReadingState::plainText() const {
+    QStringList texts;
+    for (const QString& path : pages_) {
+        bool ok = false;
+        const QStringList lines = readLines(path, &ok);
+        if (!ok || !QFileInfo(path).isFile())
+            continue;
+        QTextDocument doc;
+        doc.setHtml(lines.join(QLatin1Char('\n')));
+        texts << doc.toPlainText().trimmed();
+    }
+    return texts.isEmpty() ? QString() : texts.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
+}
+
+QStringList ReadingState::composeDocument() const {
+    QStringList pages;
+    composeAllPages(pages, true);
+    return insertIntoFrame(template_, pages);
 }
 
 void ReadingState::showResultPage(const QString& pagePath) {

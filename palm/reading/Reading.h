@@ -74,6 +74,12 @@ public:
     // ComposeAllPages: the lines of every selected page that exists, each page
     // followed by "<p>" (html) or an empty line.
     void composeAllPages(QStringList& list, bool html) const;
+    // The whole reading as one HTML document: the frame page with every
+    // selected page inserted where a single page would go.
+    QStringList composeDocument() const;
+    // The reading as plain text: every selected page's text, pages separated by
+    // an empty line.
+    QString plainText() const;
 
     const SignSet& signs() const { return signs_; }
     const SignSet& snapshot() const { return snapshot_; }
@@ -82,6 +88,9 @@ public:
     // The HTML lines the viewer currently shows.
     const QStringList& html() const { return html_; }
 
+    // Inserts `page` into the frame page before its first "<veriz1000" line
+    // (before the end of the body, or at the end, when the frame page has none).
+    static QStringList insertIntoFrame(const QStringList& frame, const QStringList& page);
     static QStringList readLines(const QString& path, bool* ok = nullptr);
 
 private:

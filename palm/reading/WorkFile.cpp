@@ -39,7 +39,8 @@ QByteArray BuildWorkFile(PalmModel& model, QRgb background) {
     streams.push_back({ListFileStream, toVector(ListFileBytes(BuildListFile(model)))});
 
     SetAlphaChannel(model.PalmImage, 255);
-    const QByteArray jpeg = EncodeJpeg(WorkFilePreview(model.PalmImage, background), WorkPreviewQuality);
+    const QByteArray jpeg =
+        EncodePreviewJpeg(WorkFilePreview(model.PalmImage, background), WorkPreviewQuality);
     if (jpeg.isEmpty())
         throw WorkFileError("the preview picture cannot be encoded");
     streams.push_back({PreviewStream, toVector(jpeg)});

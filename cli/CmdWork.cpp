@@ -1,0 +1,93 @@
+// linoscope-cli work: shows and reads work files.
+#include "Command.h"
+
+#include "imaging/core/HandFit.h"
+#include "palm/core/PalmModel.h"
+#include "palm/reading/CompoundFile.h"
+#include "palm/reading/WorkFile.h"
+
+#include <QFile>
+
+// From CmdRead.cpp.
+struct CliReadingOutputs {
+    QString json, html, text, snapshot, work;
+};
+bool cliTakeOutputs(QStringList& args, CliReadingOutputs& out, QString* error);
+void cliEnsureConfig();
+int cliWriteReading(const char* command, lino::PalmModel& model, bool ok, bool plausible, bool recognised,
+                    const CliReadingOutputs& out, QRgb background);
+
+namespace {
+
+const char* const workUsage =
+    "Usage: linoscope-cli work show FILE\n"
+    "       linoscope-cli work read FILE [--json FILE|-] [--html FILE] [--text FILE]\n"
+    "                                    [--snapshot FILE.png] [--work FILE]\n"
+    "show: lists the streams of a work file and prints its \"ListFile.txt\".\n"
+    "read: loads the work as the program does (the picture is analysed afresh, the\n"
+    "      geometry taken from the file) and writes the reading like \"read\".\n"
+    "Exit status: 0 done, 2 unreadable or bad input, 3 hand not recognised.\n";
+
+int showWork(const QString& path) {
+    try {
+        const auto entries = lino::ListCompoundFile(QFile::encodeName(path).toStdString());
+        cliOut() << "Streams of " << path << ":\n";
+        for (const auto& e : entries)
+            cliOut() << "  " << QString::fromStdString(e.name).leftJustified(16) << " "
+                     << (e.isStorage ? QStringLiteral("storage") : QStringLiteral("%1 bytes").arg(e.size))
+                     << "\n";
+        const QStringList lines = lino::ReadWorkFileLines(path);
+        cliOut() << "ListFile.txt (" << lines.size() << " lines):\n";
+        for (const QString& l : lines)
+            cliOut() << l << "\n";
+    } catch (const std::exception& e) {
+        cliErr() << "linoscope-cli work: cannot read " << path << ": " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+int readWork(QStringList args) {
+    CliReadingOutputs out;
+    QString error;
+    if (!cliTakeOutputs(args, out, &error) || args.size() != 1 || args[0].startsWith(QLatin1String("--"))) {
+        cliErr() << (error.isEmpty() ? QString() : "linoscope-cli work: " + error + "\n") << workUsage;
+        return 2;
+    }
+    const QString path = args[0];
+    cliEnsureConfig();
+    lino::PalmModel model;
+    bool detected = false;
+    try {
+        if (lino::LoadWorkFile(model, path, &detected) < 0) {
+            cliErr() << "linoscope-cli work: cannot read " << path << ": \"ListFile.txt\" holds no line\n";
+            return 2;
+        }
+    } catch (const lino::WorkFileError& e) {
+        cliErr() << "linoscope-cli work: cannot read " << path << ": " << e.what() << "\n";
+        return 2;
+    }
+    const bool plausible = detected && model.ModelIsPlausible();
+    // The work carries no photograph: its picture's corners give the background.
+    return cliWriteReading("work read", model, detected, plausible, detected, out,
+                           lino::AdjustmentBackgroundColor(model.PalmImage));
+}
+
+int runWork(const QStringList& arguments) {
+    QStringList args = arguments;
+    if (args.isEmpty()) {
+        cliErr() << workUsage;
+        return 2;
+    }
+    const QString sub = args.takeFirst();
+    if (sub == QLatin1String("show") && args.size() == 1)
+        return showWork(args[0]);
+    if (sub == QLatin1String("read"))
+        return readWork(args);
+    cliErr() << workUsage;
+    return 2;
+}
+
+} // namespace
+
+static const CliRegistrar workRegistrar{{"work", "show and read work files", &runWork, workUsage}};
