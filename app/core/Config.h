@@ -10,7 +10,22 @@ namespace lino {
 // "Linoscope.ini": a Windows-style profile file with the semantics the program
 // relies on (case-insensitive names, present-but-empty versus absent, trimming
 // and one pair of enclosing quotes, 2047-character values, $/x/0x integers).
-// Writes keep every other line of the file and replace it atomically.
+//
+// Reading: the file is read when first used and read again whenever it changed
+// on disk (another object or program wrote it). A missing file reads as empty.
+// UTF-8 is read, Windows-1252 is the fallback for files that are not UTF-8.
+// Lines that are no entries (comments ";...", text without "=") are skipped by
+// readSection except bare words inside a section, which are returned as they are.
+//
+// Writing: every write goes to disk at once (there is nothing pending for flush).
+// The file is rewritten whole through a temporary file beside it that then
+// replaces it, so a crash or a full disk leaves the previous file intact. Every
+// line the write does not concern (comments, unknown sections, their order, line
+// ends, a byte order mark) is kept; the text is written as UTF-8. The first write
+// creates a missing file. Names with line breaks, "=" in keys, "]" in sections
+// and values with line breaks are refused, so a value can never add lines.
+//
+// All members may be called from any thread; each call is atomic.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -22,16 +37,19 @@ public:
 
     QString readString(const QString& section, const QString& key, const QString& def = {}) const;
     int readInteger(const QString& section, const QString& key, int def) const;
-    // Entries of a section as "key=value" lines in file order.
+    // Entries of a section as "key=value" lines in file order (value trimmed, quotes kept).
     QStringList readSection(const QString& section) const;
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
 
-    // Each returns false (and leaves the file as it was) when the file cannot be written.
+    // Each returns false (and leaves the file as it was) when the file cannot be written
+    // or the names or value are refused; errorString() then says why. Writing a value
+    // equal to the present one, or erasing an absent section, does not touch the file.
+    // Every section of the erased name goes.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool eraseSection(const QString& section);
-    bool flush();
+    bool flush(); // always true: writes are never held back
 
     QString errorString() const;
 
@@ -54,6 +72,10 @@ void SetConfig(std::unique_ptr<IniFile> config);
 QString ProgramDir();
 void SetProgramDir(const QString& dir); // for tests and tools
 
+// The text of [Termins] `key` (`def` when absent) with its first backslash turned
+// into a carriage return; `def` unchanged when there is no configuration object.
+// Write keys as literals, GetTerm(QStringLiteral("Key")) or GetTerm(u"Key"_s), so
+// the test of the term registry (Terms.h) can check them.
 QString GetTerm(const QString& key, const QString& def = {});
 struct Topic {
     QString value, first, second;

@@ -12,7 +12,8 @@ using Real = long double;
 
 // Nearest integer, a half going to the even neighbour (rnd(2.5) = 2, rnd(3.5) = 4).
 int rnd(Real v);
-// Integer division truncating toward zero.
+// Integer division truncating toward zero. Outside namespace lino write lino::div:
+// with "using namespace lino" a bare div(int, int) is ambiguous with std's div.
 constexpr int div(int a, int b) {
     return a / b;
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/time.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         f.write(reinterpret_cast<const char*>(data), qsizetype(size));
     }
+    // An old modification time lets the reader keep the parsed file between reads
+    // instead of checking a just-written file's bytes on every call.
+    const timeval past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    utimes(QFile::encodeName(path).constData(), past);
     lino::IniFile ini(path);
     const QStringList sections = {QStringLiteral("S"), QStringLiteral("Termins"),
                                   QStringLiteral("DIRECTORIES"), QStringLiteral("")};
