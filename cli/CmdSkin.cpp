@@ -159,7 +159,8 @@ private:
         for (const QString& e : errors)
             problem(label + QStringLiteral(": cannot decode ") + e);
         if (errors.isEmpty())
-            problem(label + QStringLiteral(": ") + file + QStringLiteral(" is missing"));
+            problem((label == file ? QString() : label + QStringLiteral(": ")) + file +
+                    QStringLiteral(" is missing"));
     }
 
     void checkInterface(const QString& name) {
@@ -179,7 +180,7 @@ private:
                     continue;
                 }
             } catch (const lino::EErrorInInfoFile& e) {
-                cliOut() << "\n";
+                cliOut() << "error\n";
                 problem(e.message().replace(u'\r', QStringLiteral("\n           ")));
                 continue;
             }
@@ -235,7 +236,7 @@ int runCheck(const QStringList& args) {
                lino::FolderSetting(QStringLiteral("InterfaceDirName"), QStringLiteral("Intfaces"));
         root = lino::FindFileNoCase(root);
     }
-    root = lino::AddBackslash(QDir::cleanPath(root));
+    root = lino::AddBackslash(QDir(root).absolutePath());
     return Checker(root).run();
 }
 

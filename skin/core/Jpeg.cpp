@@ -51,7 +51,7 @@ void setError(QString* error, const char* text) {
 
 } // namespace
 
-QImage DecodeJpeg(const QByteArray& data, QString* error) {
+QImage DecodeSkinJpeg(const QByteArray& data, QString* error) {
     if (data.isEmpty()) {
         setError(error, "Empty JPEG data");
         return {};
@@ -119,7 +119,7 @@ QImage DecodeJpeg(const QByteArray& data, QString* error) {
     return out;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality, QString* error) {
+QByteArray EncodeSkinJpeg(const QImage& image, int quality, QString* error) {
     if (image.isNull()) {
         setError(error, "Empty picture");
         return {};
@@ -160,7 +160,7 @@ QByteArray EncodeJpeg(const QImage& image, int quality, QString* error) {
 }
 
 QImage LoadJpegFromText(const QByteArray& text) {
-    return DecodeJpeg(text + "\r\n");
+    return DecodeSkinJpeg(text + "\r\n");
 }
 
 } // namespace lino

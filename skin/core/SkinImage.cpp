@@ -258,7 +258,7 @@ bool LoadFllBitmap(const QByteArray& data, QImage& bitmap) {
         const quint64 available = quint64(content->size()) - 8;
         if (jpegSize > available)
             return false;
-        const QImage colour = DecodeJpeg(content->mid(8, qsizetype(jpegSize)));
+        const QImage colour = DecodeSkinJpeg(content->mid(8, qsizetype(jpegSize)));
         if (colour.isNull())
             return false;
         // The picture is drawn into a fresh 32-bit bitmap whose alpha the plane then fills.
@@ -576,7 +576,7 @@ QByteArray EncodeFll(const QImage& image, int jpegQuality) {
     if (image.isNull())
         return {};
     const QImage src = image.convertToFormat(BitmapFormat);
-    const QByteArray jpeg = EncodeJpeg(src, jpegQuality);
+    const QByteArray jpeg = EncodeSkinJpeg(src, jpegQuality);
     if (jpeg.isEmpty())
         return {};
     const int w = src.width(), h = src.height();

@@ -65,9 +65,9 @@ bool LoadFllBitmap(const QByteArray& data, QImage& bitmap);
 
 // Decodes a JPEG file in memory with libjpeg; a null image (and `error` set)
 // when it is corrupt. Result is BitmapFormat with alpha 255.
-QImage DecodeJpeg(const QByteArray& data, QString* error = nullptr);
+QImage DecodeSkinJpeg(const QByteArray& data, QString* error = nullptr);
 // Encodes with libjpeg (colour only); empty on failure.
-QByteArray EncodeJpeg(const QImage& image, int quality, QString* error = nullptr);
+QByteArray EncodeSkinJpeg(const QImage& image, int quality, QString* error = nullptr);
 
 // Decodes the bytes of `text` followed by CR LF as a JPEG; null when that fails.
 QImage LoadJpegFromText(const QByteArray& text);

@@ -334,7 +334,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("decoded");       // a picture comes out (alpha partly filled)
         QImage img(4, 2, BitmapFormat);
         img.fill(qRgba(10, 20, 30, 255));
-        const QByteArray jpeg = EncodeJpeg(img, 90);
+        const QByteArray jpeg = EncodeSkinJpeg(img, 90);
         auto content = [&](quint32 j, quint32 a, const QByteArray& rest) {
             QByteArray c;
             c.append(char(j & 0xFF))
@@ -440,15 +440,15 @@ private Q_SLOTS:
     void jpeg() {
         QImage img(16, 8, BitmapFormat);
         img.fill(qRgb(0, 128, 255));
-        const QByteArray jpeg = EncodeJpeg(img, 90);
+        const QByteArray jpeg = EncodeSkinJpeg(img, 90);
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
         QImage back = LoadJpegFromText(jpeg);
         QCOMPARE(back.size(), img.size());
         QCOMPARE(qAlpha(back.pixel(3, 3)), 255);
         QString error;
-        QVERIFY(DecodeJpeg(jpeg.left(20) + QByteArray(50, 'x'), &error).isNull());
+        QVERIFY(DecodeSkinJpeg(jpeg.left(20) + QByteArray(50, 'x'), &error).isNull());
         QVERIFY(!error.isEmpty());
-        QVERIFY(DecodeJpeg("not a jpeg").isNull());
+        QVERIFY(DecodeSkinJpeg("not a jpeg").isNull());
         QVERIFY(LoadJpegFromText(QByteArray()).isNull());
     }
 
@@ -471,7 +471,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QImage img(24, 16, BitmapFormat);
         img.fill(qRgb(250, 10, 10));
-        const QByteArray jpeg = EncodeJpeg(img, 70);
+        const QByteArray jpeg = EncodeSkinJpeg(img, 70);
         auto makeWork = [](const QString& path, const char* stream, const QByteArray& data) {
             GError* err = nullptr;
             GsfOutput* sink = gsf_output_stdio_new(QFile::encodeName(path).constData(), &err);
