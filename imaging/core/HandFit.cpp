@@ -302,7 +302,19 @@ QRect CropRectangle(QPoint q, int halfSize, QSize composition) {
     return crop.intersected(QRect(QPoint(0, 0), composition));
 }
 
-void DrawProjective(QImage& dest, const QImage& source, const HandQuad& quad, bool removeBackground) {
+namespace {
+
+// Nearest integer, halves to even, for the per-pixel loop: lrintl rounds in the current
+// mode (never changed from round-to-nearest-even) without nearbyintl's saving and
+// restoring of the floating-point environment. The values are view and picture
+// coordinates, far inside the int range.
+inline int rndPixel(Real v) {
+    return int(lrintl(v));
+}
+
+// DrawProjective limited to the destination pixels inside `clip`.
+void drawProjectiveClipped(QImage& dest, const QImage& source, const HandQuad& quad, bool removeBackground,
+                           const QRect& clip) {
     if (dest.isNull() || source.isNull())
         return;
     if (dest.format() != QImage::Format_ARGB32)
@@ -323,8 +335,11 @@ void DrawProjective(QImage& dest, const QImage& source, const HandQuad& quad, bo
         minY = std::min(minY, quad.p[i].y());
         maxY = std::max(maxY, quad.p[i].y());
     }
-    const int x0 = std::max(0, int(std::floor(minX))), x1 = std::min(dest.width() - 1, int(std::ceil(maxX)));
-    const int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(dest.height() - 1, int(std::ceil(maxY)));
+    const QRect area = clip.intersected(dest.rect());
+    const int x0 = std::max(area.left(), int(std::floor(minX))),
+              x1 = std::min(area.right(), int(std::ceil(maxX)));
+    const int y0 = std::max(area.top(), int(std::floor(minY))),
+              y1 = std::min(area.bottom(), int(std::ceil(maxY)));
     constexpr Real eps = 1e-9L;
     const auto& n = hg.inv;
     for (int y = y0; y <= y1; ++y) {
@@ -338,14 +353,20 @@ void DrawProjective(QImage& dest, const QImage& source, const HandQuad& quad, bo
             const Real v = (n[1][0] * X + n[1][1] * Y + n[1][2]) / w;
             if (u < -eps || u > 1 + eps || v < -eps || v > 1 + eps)
                 continue;
-            const int sx = std::clamp(rnd(u * sw), 0, W - 1);
-            const int sy = std::clamp(rnd(v * sh), 0, H - 1);
+            const int sx = std::clamp(rndPixel(u * sw), 0, W - 1);
+            const int sy = std::clamp(rndPixel(v * sh), 0, H - 1);
             QRgb p = src.at(sx, sy);
             if (removeBackground && IsBackgroundPixel(p, cornersA))
                 p = 0xff000000u;
             line[x] = blendOver(p, line[x]);
         }
     }
+}
+
+} // namespace
+
+void DrawProjective(QImage& dest, const QImage& source, const HandQuad& quad, bool removeBackground) {
+    drawProjectiveClipped(dest, source, quad, removeBackground, dest.rect());
 }
 
 QImage ComposeAdjustmentView(const QImage& photo, const HandQuad& quad, QRgb background, QSize view) {
@@ -400,15 +421,15 @@ HandFitResult FitHandPicture(const QImage& photo, const HandQuad& quad, std::opt
         return res;
     }
 
-    QImage composition(view, QImage::Format_ARGB32);
-    composition.fill(0xff000000u);
-    DrawProjective(composition, photo, turned, true);
-
+    // Only the crop region of the composition is used: draw nothing else.
     res.crop = CropRectangle(res.centre, res.halfSize, view);
     if (res.crop.isEmpty()) {
         res.error = FitError::EmptyCrop;
         return res;
     }
+    QImage composition(view, QImage::Format_ARGB32);
+    composition.fill(0xff000000u);
+    drawProjectiveClipped(composition, photo, turned, true, res.crop);
     res.target = FitRectangle(res.crop.size(), view);
 
     QImage out(view, QImage::Format_ARGB32);
