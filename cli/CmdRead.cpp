@@ -83,6 +83,14 @@ QImage loadPhoto(const QString& path, QString* error) {
     return img;
 }
 
+// The reading as a standalone HTML document: the frame page with every page in
+// it, without the insertion line (which is no HTML).
+QByteArray htmlDocument(const lino::ReadingState& reading) {
+    QStringList lines = reading.composeDocument();
+    lines.removeAll(QStringLiteral("<veriz1000"));
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
 } // namespace
 
 // Shared with "work read": writes the outputs of a read model. Returns the exit status.
@@ -127,14 +135,14 @@ int cliWriteReading(const char* command, lino::PalmModel& model, bool ok, bool p
         !writeBytes(out.json, lino::ReadingJson(model, ok, plausible, signs, pages), &error))
         return fail(out.json);
     if (!recognised) {
-        cliErr() << lino::GetTerm(QStringLiteral("MessageInvalidCalculate"),
-                                  QStringLiteral("The hand could not be recognised."))
-                 << "\n";
+        // A term's line break is a carriage return; the terminal wants a line feed.
+        QString message = lino::GetTerm(QStringLiteral("MessageInvalidCalculate"),
+                                        QStringLiteral("The hand could not be recognised."));
+        message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        cliErr() << message << "\n";
         return 3;
     }
-    if (!out.html.isEmpty() &&
-        !writeBytes(out.html,
-                    (reading.composeDocument().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &error))
+    if (!out.html.isEmpty() && !writeBytes(out.html, htmlDocument(reading), &error))
         return fail(out.html);
     if (!out.text.isEmpty() && !writeBytes(out.text, reading.plainText().toUtf8(), &error))
         return fail(out.text);
