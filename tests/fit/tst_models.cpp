@@ -5,6 +5,7 @@
 #include "imaging/core/HandFit.h"
 #include "imaging/core/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
+#include "palm/view/Render.h"
 
 #include <QDir>
 #include <QTest>
@@ -33,6 +34,7 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("middleTip");
         QTest::addColumn<QPoint>("wrist");
         QTest::addColumn<bool>("thumbOnLeft");
+        QTest::addColumn<int>("markerSize");
         struct Model {
             const char* file;
             QPoint tip, wrist;
@@ -47,8 +49,13 @@ private Q_SLOTS:
             {"RightClosed.jpg", {517, 155}, {490, 1211}, false},
         };
         for (const Model& m : models) {
-            QTest::addRow("%s start", m.file) << m.file << true << m.tip << m.wrist << m.thumbOnLeft;
-            QTest::addRow("%s reference", m.file) << m.file << false << m.tip << m.wrist << m.thumbOnLeft;
+            QTest::addRow("%s start", m.file) << m.file << true << m.tip << m.wrist << m.thumbOnLeft << 32;
+            QTest::addRow("%s reference", m.file)
+                << m.file << false << m.tip << m.wrist << m.thumbOnLeft << 32;
+            // Marker pictures of other sizes start a little higher or lower.
+            for (int size : {24, 48})
+                QTest::addRow("%s start, %d-pixel markers", m.file, size)
+                    << m.file << true << m.tip << m.wrist << m.thumbOnLeft << size;
         }
     }
 
@@ -58,6 +65,7 @@ private Q_SLOTS:
         QFETCH(QPoint, middleTip);
         QFETCH(QPoint, wrist);
         QFETCH(bool, thumbOnLeft);
+        QFETCH(int, markerSize);
         QString why;
         const QImage photo = ReadJpegFile(modelsDir() + file, &why);
         QVERIFY2(!photo.isNull(), qPrintable(why));
@@ -65,10 +73,17 @@ private Q_SLOTS:
             atStart ? FitHandPictureAtStart(photo) : FitHandPictureAtPhotoPoints(photo, middleTip, wrist);
         QVERIFY2(fit.ok(), qPrintable(FitErrorText(fit.error)));
         if (!qEnvironmentVariableIsEmpty("LINO_FIT_DUMP"))
-            fit.image.save(QStringLiteral("%1/%2-%3.png")
-                               .arg(qEnvironmentVariable("LINO_FIT_DUMP"), file, atStart ? "start" : "ref"));
+            fit.image.save(
+                QStringLiteral("%1/%2-%3.png")
+                    .arg(qEnvironmentVariable("LINO_FIT_DUMP"), file,
+                         atStart ? QStringLiteral("start%1").arg(markerSize) : QStringLiteral("ref")));
         PalmModel model;
         const HandAnalysis a = AnalyseHandModel(fit.image, model);
+        if (!qEnvironmentVariableIsEmpty("LINO_FIT_DUMP"))
+            RenderSnapshot(model, true, true)
+                .save(QStringLiteral("%1/%2-%3-snapshot.png")
+                          .arg(qEnvironmentVariable("LINO_FIT_DUMP"), file,
+                               atStart ? QStringLiteral("start%1").arg(markerSize) : QStringLiteral("ref")));
         QVERIFY(a.ok);
         QVERIFY(a.plausible);
         QCOMPARE(model.ThumbOnLeft, thumbOnLeft);
