@@ -74,8 +74,8 @@ void SetProgramDir(const QString& dir); // for tests and tools
 
 // The text of [Termins] `key` (`def` when absent) with its first backslash turned
 // into a carriage return; `def` unchanged when there is no configuration object.
-// Write keys as literals, GetTerm(QStringLiteral("Key")) or GetTerm(u"Key"_s), so
-// the test of the term registry (Terms.h) can check them.
+// Write keys as literals, as in GetTerm(QStringLiteral("FormMainCaption")) or
+// GetTerm(u"FormMainCaption"_s), so the test of the term registry (Terms.h) checks them.
 QString GetTerm(const QString& key, const QString& def = {});
 struct Topic {
     QString value, first, second;
