@@ -412,6 +412,15 @@ private Q_SLOTS:
                  QString("gone"));
     }
 
+    void writeKeepsPermissions() {
+        writeAll(file(), "[S]\nA=1\n");
+        const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(file(), perms));
+        IniFile ini(file());
+        QVERIFY(ini.writeString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("2")));
+        QCOMPARE(QFile::permissions(file()) & ~(QFile::ReadUser | QFile::WriteUser), perms);
+    }
+
     void writesThroughSymbolicLink() {
         const QString target = tmp.filePath(QStringLiteral("real.ini"));
         writeAll(target, "[S]\nA=1\n");
