@@ -104,7 +104,7 @@ Level makeLevel(int level) {
 
     // ---------------------------------------------------------------- workspace
     {
-        Window w = makeWindow("FormLinoscope", wsSize, "FormMain2.fcc", "Butmain.psd");
+        Window w = makeWindow("FormLinoscope", wsSize, "FormMain2.fcc", SharedStrip);
         w.position = wsPos;
         w.captionHeight = 0;
         Builder b{w};
@@ -158,7 +158,7 @@ Level makeLevel(int level) {
 
     // ---------------------------------------------------------------- palm objects
     {
-        Window w = makeWindow("FormPalmObjects", QSize(250, 347), "FormLayr.psd", "Butmain.psd");
+        Window w = makeWindow("FormPalmObjects", QSize(250, 347), "FormLayr.psd", SharedStrip);
         w.skinSection = "FormLayers";
         w.position = big ? QPoint(772, 100) : QPoint(544, 252);
         w.captionHeight = 22;
