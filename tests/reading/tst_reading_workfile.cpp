@@ -9,6 +9,9 @@
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
 #include "tests/palm/SyntheticHand.h"
+#ifdef LINO_HAVE_SKINCORE
+#include "skin/core/SkinImage.h"
+#endif
 
 #include <QBuffer>
 #include <QFile>
@@ -207,6 +210,9 @@ void TestWorkFile::roundTrip() {
     const QImage fitted = WorkFilePreview(model.PalmImage, Background);
     QCOMPARE(fitted.pixel(75, 149), Background);
     QCOMPARE(fitted.pixel(0, 0), qRgba(1, 2, 3, 255));
+#ifdef LINO_HAVE_SKINCORE
+    QCOMPARE(LoadWorkFilePreview(path).size(), QSize(150, 150));
+#endif
 
     // N = 0 with no further lines loads without user lines.
     QStringList lines = BuildListFile(model);
