@@ -726,7 +726,7 @@ QImage paintLogo() {
     p.setBrush(t.trimLight);
     p.drawPath(handPath(QRectF(c.x() - 36, c.y() - 38, 72, 76), HandPose::Flat));
     QFont f("DejaVu Serif");
-    f.setPixelSize(60);
+    f.setPixelSize(52);
     f.setBold(true);
     p.setFont(f);
     p.setPen(t.captionBottom);
