@@ -31,6 +31,21 @@ struct ErrorManager {
 
 void silentMessage(j_common_ptr, int) {}
 
+// A progressive file with thousands of scans decodes for minutes: refuse it, as
+// libjpeg-turbo's own tools do.
+constexpr int MaxScans = 500;
+
+void limitScans(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor)
+        return;
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > MaxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans", MaxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
 void setError(QString* error, const QString& text) {
     if (error)
         *error = text;
@@ -104,12 +119,15 @@ QImage DecodeJpeg(const QByteArray& data, QString* error) {
     QImage image;
     std::vector<unsigned char> cmykRow;
     qint64 width = 0, height = 0;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = limitScans;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         setError(error, QStringLiteral("corrupt JPEG data: %1").arg(QString::fromLocal8Bit(err.message)));
         return {};
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     const bool ok = decodeInto(cinfo, image, cmykRow, width, height);
