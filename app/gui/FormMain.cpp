@@ -182,12 +182,6 @@ TFormMain::~TFormMain() {
         SetMainForm(nullptr);
 }
 
-void TFormMain::resizeEvent(QResizeEvent* event) {
-    // The caption bar is aligned to the top edge.
-    CaptionBar->setGeometry(0, CaptionBar->y(), width(), CaptionBar->height());
-    TSkinnedForm::resizeEvent(event);
-}
-
 void TFormMain::SetButtonAction(TGraphicButton* button, std::function<void()> action) {
     m_actions[button] = action;
     if (button == ButtonSetup && action) {

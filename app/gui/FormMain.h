@@ -53,7 +53,6 @@ public:
 
 protected:
     bool FormCloseQuery() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TGraphicButton* MakeButton(QWidget* parent, const QString& name, QRect bounds);

@@ -29,7 +29,7 @@ bool WriteFile(const QString& path, const QByteArray& data, QString* error) {
 
 bool WriteJpeg(const QString& path, const QImage& image, int quality, QString* error) {
     QString why;
-    const QByteArray data = EncodeJpeg(image.convertToFormat(QImage::Format_RGB888), quality, &why);
+    const QByteArray data = EncodeSkinJpeg(image.convertToFormat(QImage::Format_RGB888), quality, &why);
     if (data.isEmpty()) {
         *error = QStringLiteral("Cannot write file %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;

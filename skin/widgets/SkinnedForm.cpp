@@ -392,6 +392,13 @@ void TSkinnedForm::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, m_skin);
 }
 
+void TSkinnedForm::resizeEvent(QResizeEvent* event) {
+    // The caption bar is aligned to the top edge and spans the window.
+    if (TCaptionBar* bar = CaptionBarOf())
+        bar->setGeometry(0, 0, width(), bar->height());
+    QWidget::resizeEvent(event);
+}
+
 bool TSkinnedForm::PreviewKey(QKeyEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         if (event->isAutoRepeat())
