@@ -146,8 +146,9 @@ Level makeLevel(int level) {
         b.add("ResImage", Kind::Image, QRect(28, 18, 482, 481));
         const int colX = 540;
         const int colW = wsSize.width() - colX - 14;
-        b.emblem(EmblemKind::Markers, QRect(colX, 18, colW, 250));
-        b.add("ImageBlanck", Kind::Image, QRect(colX + (colW - 37) / 2, 18 + 5, 37, 240));
+        // how to place the two markers, beside the side picture of the confirmed mode
+        b.emblem(EmblemKind::Markers, QRect(colX, 18, colW - 48, 250));
+        b.add("ImageBlanck", Kind::Image, QRect(colX + colW - 40, 23, 37, 240)).sunken = false;
         const int by = big ? 330 : 300;
         b.button("OkButton", QRect(colX + colW / 2 - 70, by, 56, 44), Icon::Check, ButtonStyle::Pill);
         b.button("CancelButton", QRect(colX + colW / 2 + 14, by, 56, 44), Icon::Cross, ButtonStyle::Pill);
