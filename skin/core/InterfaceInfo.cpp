@@ -118,7 +118,10 @@ std::optional<TIntInfoRecord> ParseInterfaceEntry(const QString& value) {
     if (fields.size() < 4)
         return std::nullopt;
     TIntInfoRecord r;
-    r.Name = fields[0].trimmed().toUpper();
+    // Folder names written for Windows may carry backslashes or a trailing separator.
+    r.Name = fields[0].trimmed().toUpper().replace(u'\\', u'/');
+    while (r.Name.endsWith(u'/'))
+        r.Name.chop(1);
     r.Description = fields[1].trimmed();
     const std::optional<int> flag = ParseInterfaceInteger(fields[2].trimmed());
     if (!flag || r.Name.isEmpty())

@@ -387,12 +387,14 @@ SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString&
         return false;
     };
 
-    const QString name = GetInterfaceValue(key);
+    // Names written for Windows may use backslashes between folders.
+    const QString name = GetInterfaceValue(key).replace(u'\\', u'/');
     if (!name.isEmpty() && tryLevels(reader->InterfaceName(), name, false))
         return result;
     if (!required)
         return result;
-    if (!defaultFile.isEmpty() && tryLevels(QStringLiteral("DEFAULT"), defaultFile, true))
+    if (!defaultFile.isEmpty() &&
+        tryLevels(QStringLiteral("DEFAULT"), QString(defaultFile).replace(u'\\', u'/'), true))
         return result;
     result.message = CannotLoadBitmapMessage(defaultFile);
     if (const SkinFailureHandler& handler = failureHandler())

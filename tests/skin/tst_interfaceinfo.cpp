@@ -245,6 +245,10 @@ private Q_SLOTS:
                                     << "" << false;
         QTest::newRow("name empty") << ";Nameless;1;" << false << ""
                                     << "" << false;
+        QTest::newRow("windows folder name") << "Dark\\;Dark;1;" << true << "DARK"
+                                             << "Dark" << true;
+        QTest::newRow("separator only") << "\\;Nameless;1;" << false << ""
+                                        << "" << false;
     }
 
     void interfaceEntries() {

@@ -541,6 +541,9 @@ private Q_SLOTS:
             << key + "Left 3\n"
             << QStringList{"DARK/800-600/Main skin.psd", "DEFAULT/800-600/FormMain.psd"} << true
             << "DEFAULT/800-600/FormMain.psd";
+        QTest::newRow("backslash between folders")
+            << "FormMain.Skin = 'Parts\\Main.psd';\n"
+            << QStringList{"DARK/800-600/Parts/Main.psd"} << true << "DARK/800-600/Parts/Main.psd";
         QTest::newRow("nothing anywhere") << key << QStringList{} << true << "";
     }
 
