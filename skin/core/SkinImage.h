@@ -43,16 +43,18 @@ inline constexpr int MaxSkinDimension = 16384;
 
 // Reads a file in any of the three forms into `bitmap`. A missing file is
 // retried with the extensions ".psd", ".fcc", ".fll". Throws EReadError (missing,
-// unreadable) or EInvalidGraphic. A ".fcc" that does not inflate leaves the
-// bitmap unchanged and is no error; ".fll" errors are swallowed.
+// unreadable) or EInvalidGraphic (bad header, absurd size, truncated data, a
+// packed file that does not unpack), so a caller can fall back to another
+// file; the bitmap is then unchanged (".fll": it may hold a partial picture).
 void LoadPsdBitmap(QImage& bitmap, const QString& fileName);
 // The file LoadPsdBitmap reads for `fileName`: the name itself (found without
 // regard to case), else the first of ".psd", ".fcc", ".fll" that exists, else the name.
 QString FindPsdFile(const QString& fileName);
 
-// Decodes PSD file data into `bitmap`. Throws EInvalidGraphic for a bad header,
-// an absurd size, or a data section too short to hold the declared image
-// (the bitmap is then left unchanged).
+// Decodes PSD file data into `bitmap`. Throws EInvalidGraphic for a bad header
+// ("Invalid PSD format", also for compression other than 0 and 1), a size
+// outside 1..16384, or a data section too short to hold the declared image
+// (the bitmap is then left unchanged). Channels after the fourth are ignored.
 void DecodePsd(const QByteArray& data, QImage& bitmap);
 
 // Inflates a whole zlib stream; nullopt when inflating fails or the result
