@@ -58,10 +58,37 @@ int Log2(int v) {
 }
 
 // Widens one row of 32-bit pixels into four 16-bit lanes per pixel (blue, green, red, alpha).
-void WidenRow(const QRgb* src, int width, uint16_t* out) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(src);
-    for (int i = 0; i < width * 4; ++i)
-        out[i] = bytes[i];
+void WidenRow(const uint8_t* __restrict src, int lanes, uint16_t* __restrict out) {
+    for (int i = 0; i < lanes; ++i)
+        out[i] = src[i];
+}
+
+// 16-bit lane sums of the 3x3 window for lanes [first, last] (four lanes per
+// pixel); `k0` replaces the upper-left weight. Sums never exceed 255 * 257.
+void ConvolveLanes(const uint16_t* __restrict a, const uint16_t* __restrict b, const uint16_t* __restrict c,
+                   uint16_t* __restrict acc, int first, int last, const std::array<int, 9>& kernel, int k0) {
+    const uint16_t w0 = static_cast<uint16_t>(k0), w1 = static_cast<uint16_t>(kernel[1]),
+                   w2 = static_cast<uint16_t>(kernel[2]), w3 = static_cast<uint16_t>(kernel[3]),
+                   w4 = static_cast<uint16_t>(kernel[4]), w5 = static_cast<uint16_t>(kernel[5]),
+                   w6 = static_cast<uint16_t>(kernel[6]), w7 = static_cast<uint16_t>(kernel[7]),
+                   w8 = static_cast<uint16_t>(kernel[8]);
+    for (int i = first; i <= last; ++i)
+        acc[i] = static_cast<uint16_t>(w0 * a[i - 4] + w1 * a[i] + w2 * a[i + 4] + w3 * b[i - 4] + w4 * b[i] +
+                                       w5 * b[i + 4] + w6 * c[i - 4] + w7 * c[i] + w8 * c[i + 4]);
+}
+
+// The same for a kernel whose eight outer weights are all `ring`: ring times the
+// window's sum plus (centre - ring) times the centre, less the upper-left tap
+// when `dropUpperLeft`. Wrapping 16-bit arithmetic gives the exact in-range sums.
+void ConvolveRingLanes(const uint16_t* __restrict a, const uint16_t* __restrict b,
+                       const uint16_t* __restrict c, uint16_t* __restrict col, uint16_t* __restrict acc,
+                       int first, int last, int ring, int centre, bool dropUpperLeft) {
+    for (int i = first - 4; i <= last + 4; ++i)
+        col[i] = static_cast<uint16_t>(a[i] + b[i] + c[i]);
+    const uint16_t w = static_cast<uint16_t>(ring), wc = static_cast<uint16_t>(centre - ring);
+    const uint16_t w0 = dropUpperLeft ? w : 0;
+    for (int i = first; i <= last; ++i)
+        acc[i] = static_cast<uint16_t>(w * (col[i - 4] + col[i] + col[i + 4]) + wc * b[i] - w0 * a[i - 4]);
 }
 
 inline QRgb PackChannels(unsigned b, unsigned g, unsigned r) {
@@ -145,47 +172,64 @@ void SmoothFilter(QImage& source, QImage& dest, const PalmRect& sourceRect, cons
     const qsizetype dstride = dest.bytesPerLine();
     const uchar* sbits = inPlace ? dbits : source.constBits();
     const qsizetype sstride = inPlace ? dstride : source.bytesPerLine();
-    auto srow = [&](int y) { return reinterpret_cast<const QRgb*>(sbits + y * sstride); };
+    auto srow = [&](int y) { return sbits + y * sstride; };
 
     // Three widened source rows (above, centre, below), read before this pass
     // writes into them: in the aligned in-place case row y-1 is written only while
     // centre row y is processed, after it has been widened.
-    const size_t laneCount = static_cast<size_t>(sw) * 4;
-    std::vector<uint16_t> rows(laneCount * 3);
-    std::vector<uint16_t> acc(laneCount);
-    uint16_t* r0 = rows.data();
+    const int lanes = sw * 4;
+    const size_t laneCount = static_cast<size_t>(lanes);
+    std::vector<uint16_t> buffers(laneCount * 5);
+    uint16_t* r0 = buffers.data();
     uint16_t* r1 = r0 + laneCount;
     uint16_t* r2 = r1 + laneCount;
-    WidenRow(srow(ys - 1), sw, r0);
-    WidenRow(srow(ys), sw, r1);
+    uint16_t* acc = r2 + laneCount;
+    uint16_t* col = acc + laneCount;
+    WidenRow(srow(ys - 1), lanes, r0);
+    WidenRow(srow(ys), lanes, r1);
 
-    const auto k = kernel;
-    const int firstLane = (xs)*4, lastLane = xe * 4 + 3;
+    const bool ringKernel = kernel[0] == kernel[1] && kernel[0] == kernel[2] && kernel[0] == kernel[3] &&
+                            kernel[0] == kernel[5] && kernel[0] == kernel[6] && kernel[0] == kernel[7] &&
+                            kernel[0] == kernel[8];
+    const int firstLane = xs * 4, lastLane = xe * 4 + 3;
+    const unsigned k0 = static_cast<unsigned>(kernel[0]);
     for (int y = ys; y <= ye; ++y) {
-        WidenRow(srow(y + 1), sw, r2);
-        // Every tap except the upper-left one when in place (its value is the
-        // result just written for the previous centre).
-        const uint16_t k0 = inPlace ? 0 : static_cast<uint16_t>(k[0]);
-        for (int i = firstLane; i <= lastLane; ++i) {
-            acc[static_cast<size_t>(i)] = static_cast<uint16_t>(
-                k0 * r0[i - 4] + k[1] * r0[i] + k[2] * r0[i + 4] + k[3] * r1[i - 4] + k[4] * r1[i] +
-                k[5] * r1[i + 4] + k[6] * r2[i - 4] + k[7] * r2[i] + k[8] * r2[i + 4]);
-        }
+        WidenRow(srow(y + 1), lanes, r2);
+        // In place, the upper-left tap is left out here: its value is the result
+        // just written for the previous centre.
+        if (ringKernel)
+            ConvolveRingLanes(r0, r1, r2, col, acc, firstLane, lastLane, kernel[0], kernel[4], inPlace);
+        else
+            ConvolveLanes(r0, r1, r2, acc, firstLane, lastLane, kernel, inPlace ? 0 : kernel[0]);
+
         QRgb* out = reinterpret_cast<QRgb*>(dbits + (y + rowShift) * dstride) + colShift;
         if (!inPlace) {
-            for (int x = xs; x <= xe; ++x) {
-                const uint16_t* a = &acc[static_cast<size_t>(x) * 4];
-                out[x] = PackChannels(a[0] >> shift, a[1] >> shift, a[2] >> shift);
-            }
-        } else {
-            const unsigned kk = static_cast<unsigned>(k[0]);
+            uint8_t* bytes = reinterpret_cast<uint8_t*>(out + xs);
+            const uint16_t* a = acc + firstLane;
+            const int n = lastLane - firstLane + 1;
+            for (int i = 0; i < n; ++i)
+                bytes[i] = static_cast<uint8_t>(a[i] >> shift);
+            for (int x = xs; x <= xe; ++x)
+                out[x] &= 0x00ffffffu;
+        } else if (k0 == 3) {
+            // The serial part: each result feeds the next centre's upper-left tap.
             const uint16_t* left = &r0[static_cast<size_t>(xs - 1) * 4];
             unsigned pb = left[0], pg = left[1], pr = left[2];
             for (int x = xs; x <= xe; ++x) {
-                const uint16_t* a = &acc[static_cast<size_t>(x) * 4];
-                pb = (a[0] + kk * pb) >> shift;
-                pg = (a[1] + kk * pg) >> shift;
-                pr = (a[2] + kk * pr) >> shift;
+                const uint16_t* a = acc + static_cast<size_t>(x) * 4;
+                pb = (a[0] + 3 * pb) >> shift;
+                pg = (a[1] + 3 * pg) >> shift;
+                pr = (a[2] + 3 * pr) >> shift;
+                out[x] = PackChannels(pb, pg, pr);
+            }
+        } else {
+            const uint16_t* left = &r0[static_cast<size_t>(xs - 1) * 4];
+            unsigned pb = left[0], pg = left[1], pr = left[2];
+            for (int x = xs; x <= xe; ++x) {
+                const uint16_t* a = acc + static_cast<size_t>(x) * 4;
+                pb = (a[0] + k0 * pb) >> shift;
+                pg = (a[1] + k0 * pg) >> shift;
+                pr = (a[2] + k0 * pr) >> shift;
                 out[x] = PackChannels(pb, pg, pr);
             }
         }
@@ -213,21 +257,16 @@ void SmoothPalmImage(const QImage& palm, QImage& smoothed) {
 
 TMagicBrush::TMagicBrush(int tolerance) : tolerance_(tolerance) {}
 
-bool TMagicBrush::Mask(int x, int y) const {
-    if (x < 0 || y < 0 || x >= maskW_ || y >= maskH_)
-        return false;
-    return mask_[static_cast<size_t>(x) * static_cast<size_t>(maskH_) + static_cast<size_t>(y)] != 0;
-}
-
 namespace {
 
-struct QueueEntry {
-    int x, y;
-};
+// Cell states of the fill: outside the tolerance (or the padding round the bitmap),
+// within it, and reached by the fill (the mask).
+constexpr unsigned char CellOut = 0, CellCandidate = 1, CellMarked = 2;
 
-// The fill queue, one for the whole program, allocated once per thread.
-std::vector<QueueEntry>& FillQueue() {
-    static thread_local std::vector<QueueEntry> queue(FillQueueCapacity);
+// The fill queue, one for the whole program, allocated once per thread. Entries
+// are cell indices, each standing for one (x, y) pair.
+std::vector<int>& FillQueue() {
+    static thread_local std::vector<int> queue(FillQueueCapacity);
     return queue;
 }
 
@@ -236,6 +275,13 @@ constexpr int DirX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 constexpr int DirY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 
 } // namespace
+
+bool TMagicBrush::Mask(int x, int y) const {
+    if (x < 0 || y < 0 || x >= bitmapW_ || y >= bitmapH_)
+        return false; // cells of the mask beyond the bitmap are never set
+    return cells_[static_cast<size_t>(y + 1) * static_cast<size_t>(bitmapW_ + 2) +
+                  static_cast<size_t>(x + 1)] == CellMarked;
+}
 
 bool TMagicBrush::SelectRegion(const QImage& input, QPoint seed, int maxOutline) {
     QImage bitmap = input;
@@ -247,78 +293,79 @@ bool TMagicBrush::SelectRegion(const QImage& input, QPoint seed, int maxOutline)
 
     maskW_ = bw + 5;
     maskH_ = bh + 5;
-    mask_.assign(static_cast<size_t>(maskW_) * static_cast<size_t>(maskH_), 0);
-    const size_t mh = static_cast<size_t>(maskH_);
+    bitmapW_ = bw;
+    bitmapH_ = bh;
+    // One cell per pixel with a one-cell border that is never within the tolerance,
+    // so neighbours need no bounds checks (the fill stays inside the bitmap).
+    const int stride = bw + 2;
+    cells_.assign(static_cast<size_t>(stride) * static_cast<size_t>(bh + 2), CellOut);
+    auto cellIndex = [stride](int x, int y) { return (y + 1) * stride + (x + 1); };
 
-    const uchar* bits = bitmap.constBits();
-    const qsizetype stride = bitmap.bytesPerLine();
-    auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(bits + y * stride)[x]; };
-    const QRgb cs = pixel(seed.x(), seed.y());
+    const QRgb cs = reinterpret_cast<const QRgb*>(bitmap.constScanLine(seed.y()))[seed.x()];
     const int cr = qRed(cs), cg = qGreen(cs), cb = qBlue(cs);
     const int tol = tolerance_;
-    auto within = [&](QRgb p) {
-        return std::abs(qRed(p) - cr) <= tol && std::abs(qGreen(p) - cg) <= tol &&
-               std::abs(qBlue(p) - cb) <= tol;
-    };
-
-    std::vector<QueueEntry>& queue = FillQueue();
-    int count = 1, taken = 0;
-    queue[0] = {seed.x(), seed.y()};
-    bool overflow = false;
-    auto consider = [&](int x, int y) {
-        unsigned char& cell = mask_[static_cast<size_t>(x) * mh + static_cast<size_t>(y)];
-        if (cell || !within(pixel(x, y)))
-            return;
-        if (count >= FillQueueCapacity) {
-            overflow = true;
-            return;
+    for (int y = 0; y < bh; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+        unsigned char* out = cells_.data() + cellIndex(0, y);
+        for (int x = 0; x < bw; ++x) {
+            const int r = static_cast<int>((row[x] >> 16) & 0xff), g = static_cast<int>((row[x] >> 8) & 0xff),
+                      b = static_cast<int>(row[x] & 0xff);
+            const bool within = std::abs(r - cr) <= tol && std::abs(g - cg) <= tol && std::abs(b - cb) <= tol;
+            out[x] = within ? CellCandidate : CellOut;
         }
-        cell = 1;
-        queue[static_cast<size_t>(count++)] = {x, y};
-    };
+    }
+
+    // Breadth-first growth from the seed; the seed itself is marked only when a
+    // neighbour adds it back. Neighbours in the order x+1, x-1, y+1, y-1.
+    unsigned char* cells = cells_.data();
+    std::vector<int>& queue = FillQueue();
+    int count = 1, taken = 0;
+    queue[0] = cellIndex(seed.x(), seed.y());
+    const int offsets[4] = {1, -1, stride, -stride};
     while (taken < count) {
-        const QueueEntry e = queue[static_cast<size_t>(taken++)];
-        if (e.x + 1 < bw)
-            consider(e.x + 1, e.y);
-        if (e.x - 1 >= 0)
-            consider(e.x - 1, e.y);
-        if (e.y + 1 < bh)
-            consider(e.x, e.y + 1);
-        if (e.y - 1 >= 0)
-            consider(e.x, e.y - 1);
-        if (overflow)
-            return false;
+        const int e = queue[static_cast<size_t>(taken++)];
+        for (int off : offsets) {
+            const int n = e + off;
+            if (cells[n] != CellCandidate)
+                continue;
+            if (count >= FillQueueCapacity)
+                return false; // the queue cannot hold the fill's front
+            cells[n] = CellMarked;
+            queue[static_cast<size_t>(count++)] = n;
+        }
         if (count > FillQueueCompaction) {
             std::memmove(queue.data(), queue.data() + taken,
-                         static_cast<size_t>(count - taken) * sizeof(QueueEntry));
+                         static_cast<size_t>(count - taken) * sizeof(int));
             count -= taken;
             taken = 0;
         }
     }
 
     // Start pixel: the top-most pixel of the left-most column of the region; (0, 0)
-    // when the mask is empty. The mask is column-major, so that is its first set cell.
+    // when the mask is empty.
     QPoint start(0, 0);
-    if (const void* hit = std::memchr(mask_.data(), 1, mask_.size())) {
-        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - mask_.data());
-        start = QPoint(static_cast<int>(at / mh), static_cast<int>(at % mh));
+    int bestX = bw;
+    for (int y = 0; y < bh; ++y) {
+        const unsigned char* row = cells + cellIndex(0, y);
+        const void* hit = std::memchr(row, CellMarked, static_cast<size_t>(std::min(bestX, bw)));
+        if (hit) {
+            bestX = static_cast<int>(static_cast<const unsigned char*>(hit) - row);
+            start = QPoint(bestX, y);
+        }
     }
 
     // Move left along the row while the cells are set; an unset start cell (empty
     // mask) makes the trace begin one pixel to its right.
-    auto set = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < bw && y < bh &&
-               mask_[static_cast<size_t>(x) * mh + static_cast<size_t>(y)];
-    };
+    auto set = [&](int x, int y) { return cells[cellIndex(x, y)] == CellMarked; };
     if (set(start.x(), start.y())) {
-        while (set(start.x() - 1, start.y()))
+        while (start.x() > 0 && set(start.x() - 1, start.y()))
             start.rx() -= 1;
     } else {
         start.rx() += 1;
     }
 
     std::vector<QPoint> outline;
-    outline.reserve(1024);
+    outline.reserve(2048);
     outline.push_back(start);
     int cx = start.x(), cy = start.y();
     int d = 6;

@@ -69,7 +69,8 @@ public:
 private:
     int tolerance_;
     int maskW_ = 0, maskH_ = 0;
-    std::vector<unsigned char> mask_; // column-major: [x * maskH_ + y]
+    int bitmapW_ = 0, bitmapH_ = 0;
+    std::vector<unsigned char> cells_; // fill state per pixel, with a one-cell border
 };
 
 // Queue capacity and compaction threshold of the flood fill.

@@ -56,7 +56,7 @@ void TestPalmSmoothing::matchesPixelByPixelPass_data() {
     QTest::addColumn<int>("w");
     QTest::addColumn<int>("h");
     QTest::addColumn<bool>("inPlace");
-    QTest::addColumn<int>("kernelKind"); // 0: smoothing kernel, 1: with negative weights
+    QTest::addColumn<int>("kernelKind"); // 0: smoothing kernel, 1: with negative weights, 2: binomial
     QTest::addColumn<PalmRect>("rect");
     QTest::addColumn<QPoint>("origin");
     for (bool inPlace : {false, true}) {
@@ -68,6 +68,8 @@ void TestPalmSmoothing::matchesPixelByPixelPass_data() {
             << 482 << 481 << inPlace << 0 << PalmRect{0, 0, 481, 480} << QPoint(0, 0);
         QTest::addRow("inner rectangle %s", mode)
             << 40 << 30 << inPlace << 0 << PalmRect{5, 3, 30, 25} << QPoint(5, 3);
+        QTest::addRow("binomial %s", mode)
+            << 45 << 28 << inPlace << 2 << PalmRect{0, 0, 44, 27} << QPoint(0, 0);
         QTest::addRow("negative weights %s", mode)
             << 33 << 21 << inPlace << 1 << PalmRect{0, 0, 32, 20} << QPoint(0, 0);
     }
