@@ -3,8 +3,10 @@
 #include "app/core/Config.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -49,11 +51,43 @@ const CustomCursorInfo* CustomCursorTable(int* count) {
     return kCursors;
 }
 
+namespace {
+
+// "hotspots.txt": lines "number name x y"; "#" starts a comment line.
+std::map<int, QPoint> ReadHotSpots(const QString& path) {
+    std::map<int, QPoint> spots;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return spots;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList parts = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        if (parts.size() < 4)
+            continue;
+        bool okN = false, okX = false, okY = false;
+        const int n = parts[0].toInt(&okN);
+        const int x = parts[2].toInt(&okX);
+        const int y = parts[3].toInt(&okY);
+        if (okN && okX && okY)
+            spots[n] = QPoint(x, y);
+    }
+    return spots;
+}
+
+} // namespace
+
 int RegisterCustomCursors(const QString& folder) {
     int loaded = 0;
     const QString dir = folder.endsWith('/') ? folder : folder + '/';
+    const std::map<int, QPoint> spots = ReadHotSpots(FindFileNoCase(dir + QStringLiteral("hotspots.txt")));
     for (const CustomCursorInfo& info : kCursors) {
-        const QString path = FindFileNoCase(dir + QString::fromLatin1(info.name) + QStringLiteral(".png"));
+        const QString name = QString::fromLatin1(info.name);
+        QString path =
+            FindFileNoCase(dir + QString::number(info.number) + '_' + name + QStringLiteral(".png"));
+        if (!QFile::exists(path))
+            path = FindFileNoCase(dir + name + QStringLiteral(".png"));
         QImage picture;
         if (QFile::exists(path))
             picture.load(path);
@@ -63,13 +97,17 @@ int RegisterCustomCursors(const QString& folder) {
         }
         QPoint hot(picture.width() / 2, picture.height() / 2);
         const QStringList parts = picture.text(QStringLiteral("HotSpot")).split(',');
-        if (parts.size() == 2) {
+        if (const auto it = spots.find(info.number); it != spots.end()) {
+            hot = it->second;
+        } else if (parts.size() == 2) {
             bool okX = false, okY = false;
             const int x = parts[0].trimmed().toInt(&okX);
             const int y = parts[1].trimmed().toInt(&okY);
-            if (okX && okY && picture.rect().contains(x, y))
+            if (okX && okY)
                 hot = QPoint(x, y);
         }
+        if (!picture.rect().contains(hot))
+            hot = QPoint(picture.width() / 2, picture.height() / 2);
         registry()[info.number] = {QCursor(QPixmap::fromImage(picture), hot.x(), hot.y()), true};
         ++loaded;
     }

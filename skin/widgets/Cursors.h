@@ -13,9 +13,10 @@ struct CustomCursorInfo {
 };
 const CustomCursorInfo* CustomCursorTable(int* count);
 
-// Loads every cursor picture "<folder>/<NAME>.png" (name in any case; the hot
-// spot from the PNG text "HotSpot" as "x,y", else the centre) and registers it
-// under its number; a missing or unreadable picture registers the fallback shape.
+// Loads every cursor picture "<folder>/<number>_<NAME>.png" or "<NAME>.png"
+// (any case) and registers it under its number. The hot spot comes from
+// "hotspots.txt" (lines "number name x y"), else the PNG text "HotSpot" ("x,y"),
+// else the centre. A missing or unreadable picture registers the fallback shape.
 // Returns the number of pictures loaded.
 int RegisterCustomCursors(const QString& folder);
 void RegisterCursor(int number, const QCursor& cursor);

@@ -315,14 +315,22 @@ void TestAppShell::cursorsFallBackWithoutPictures() {
     QCOMPARE(count, 16);
     QVERIFY(!CustomCursorFromPicture(101)); // the test folder has no cursor pictures
     QCOMPARE(CustomCursor(109).shape(), Qt::ClosedHandCursor);
-    QImage arrow(16, 16, BitmapFormat);
-    arrow.fill(Qt::black);
-    arrow.setText(QStringLiteral("HotSpot"), QStringLiteral("3,4"));
-    QDir().mkpath(shell.home.root + QStringLiteral("Cursors"));
-    QVERIFY(arrow.save(shell.home.root + QStringLiteral("Cursors/brush.png")));
-    QCOMPARE(RegisterCustomCursors(shell.home.root + QStringLiteral("Cursors")), 1);
+    const QString dir = shell.home.root + QStringLiteral("Cursors/");
+    QDir().mkpath(dir);
+    QImage picture(32, 32, BitmapFormat);
+    picture.fill(Qt::black);
+    QVERIFY(picture.save(dir + QStringLiteral("101_brush.png")));
+    picture.setText(QStringLiteral("HotSpot"), QStringLiteral("5,6"));
+    QVERIFY(picture.save(dir + QStringLiteral("ERASER.png")));
+    QFile spots(dir + QStringLiteral("hotspots.txt"));
+    QVERIFY(spots.open(QIODevice::WriteOnly));
+    spots.write("# number name x y\n101 BRUSH 3 28\n");
+    spots.close();
+    QCOMPARE(RegisterCustomCursors(dir), 2);
     QVERIFY(CustomCursorFromPicture(101));
-    QCOMPARE(CustomCursor(101).hotSpot(), QPoint(3, 4));
+    QCOMPARE(CustomCursor(101).hotSpot(), QPoint(3, 28));
+    QCOMPARE(CustomCursor(102).hotSpot(), QPoint(5, 6));
+    QVERIFY(!CustomCursorFromPicture(103));
 }
 
 QTEST_MAIN(TestAppShell)
