@@ -24,8 +24,8 @@ private Q_SLOTS:
     void everyModelIsListed() {
         // The table below covers every picture of the folder.
         const QStringList files = QDir(modelsDir()).entryList({"*.jpg"}, QDir::Files, QDir::Name);
-        QCOMPARE(files,
-                 QStringList({"LeftClosed.jpg", "LeftSpread.jpg", "RightClosed.jpg", "RightSpread.jpg"}));
+        QCOMPARE(files, QStringList({"LeftClosed.jpg", "LeftSpread.jpg", "LeftWide.jpg", "RightClosed.jpg",
+                                     "RightSpread.jpg", "RightWide.jpg"}));
     }
 
     void fitAndAnalyse_data() {
@@ -47,6 +47,8 @@ private Q_SLOTS:
             {"LeftClosed.jpg", {526, 155}, {480, 1211}, true},
             {"RightSpread.jpg", {452, 155}, {499, 1211}, false},
             {"RightClosed.jpg", {517, 155}, {490, 1211}, false},
+            {"RightWide.jpg", {550, 157}, {480, 1211}, false},
+            {"LeftWide.jpg", {419, 157}, {480, 1211}, true},
         };
         for (const Model& m : models) {
             QTest::addRow("%s start", m.file) << m.file << true << m.tip << m.wrist << m.thumbOnLeft << 32;

@@ -32,11 +32,14 @@ struct Finger {
     double angle;  // degrees, positive leans away from the thumb
 };
 
+// Fingers held together, spread as in a relaxed open hand, or stretched wide apart.
+enum class Pose { Closed, Spread, Wide };
+
 struct HandSpec {
     const char* file;
     const char* title;
-    bool right;        // right hand: the thumb on the picture's right
-    bool spread;       // fingers spread or held together
+    bool right; // right hand: the thumb on the picture's right
+    Pose pose;
     double tilt;       // degrees the whole hand is turned (positive clockwise on screen)
     double axisOffset; // horizontal offset of the wrist from the picture centre, in picture widths
     QColor skin;
@@ -46,8 +49,13 @@ struct HandSpec {
 
 // Four fingers (index, middle, ring, little) and the thumb of a left hand seen from the
 // palm side: the thumb on the left, x to the right, y up from the wrist, unit = hand length.
-std::vector<Finger> fingers(bool spread) {
-    if (spread)
+std::vector<Finger> fingers(Pose pose) {
+    if (pose == Pose::Wide)
+        return {{-0.112, 0.53, 0.395, 0.104, -27.0},
+                {0.0, 0.55, 0.45, 0.108, -4.0},
+                {0.106, 0.53, 0.41, 0.100, 15.0},
+                {0.198, 0.485, 0.325, 0.086, 36.0}};
+    if (pose == Pose::Spread)
         return {{-0.112, 0.53, 0.395, 0.104, -13.0},
                 {0.0, 0.55, 0.45, 0.108, -1.0},
                 {0.106, 0.53, 0.41, 0.100, 9.0},
@@ -124,10 +132,10 @@ QPainterPath fingerPath(const Finger& f, const QTransform& t) {
     return capsule(QPointF(f.baseX, f.baseY) - d * 0.05, fingerTip(f) - d * w1, w0, w1, t);
 }
 
-QPainterPath thumbPath(bool spread, const QTransform& t) {
+QPainterPath thumbPath(Pose pose, const QTransform& t) {
     // The metacarpal and the two phalanges as one bent limb leaning away from the fingers.
-    const double a0 = spread ? -46.0 : -20.0;
-    const double a1 = spread ? -30.0 : -8.0;
+    const double a0 = pose == Pose::Wide ? -56.0 : pose == Pose::Spread ? -46.0 : -20.0;
+    const double a1 = pose == Pose::Wide ? -40.0 : pose == Pose::Spread ? -30.0 : -8.0;
     const QPointF root(-0.135, 0.13);
     const QPointF mid = root + QPointF(std::sin(a0 * Pi / 180), std::cos(a0 * Pi / 180)) * 0.21;
     const QPointF tip = mid + QPointF(std::sin(a1 * Pi / 180), std::cos(a1 * Pi / 180)) * 0.15;
@@ -252,11 +260,11 @@ Painted paintHand(const HandSpec& spec, QSize size) {
     toPic.rotate(spec.tilt);
     toPic.scale(spec.right ? -L : L, -L);
 
-    const std::vector<Finger> fs = fingers(spec.spread);
+    const std::vector<Finger> fs = fingers(spec.pose);
     QPainterPath handPic = toPic.map(palmPath());
     for (const Finger& f : fs)
         handPic = handPic.united(fingerPath(f, toPic));
-    handPic = handPic.united(thumbPath(spec.spread, toPic));
+    handPic = handPic.united(thumbPath(spec.pose, toPic));
 
     std::mt19937 rng(spec.seed);
 
@@ -349,14 +357,18 @@ Painted paintHand(const HandSpec& spec, QSize size) {
 }
 
 const HandSpec Specs[] = {
-    {"LeftSpread.jpg", "left hand, fingers spread", false, true, 0.0, -0.02, QColor(226, 178, 148),
+    {"LeftSpread.jpg", "left hand, fingers spread", false, Pose::Spread, 0.0, -0.02, QColor(226, 178, 148),
      QColor(214, 226, 246), 11},
-    {"LeftClosed.jpg", "left hand, fingers together", false, false, 2.5, 0.0, QColor(208, 158, 126),
+    {"LeftClosed.jpg", "left hand, fingers together", false, Pose::Closed, 2.5, 0.0, QColor(208, 158, 126),
      QColor(226, 232, 248), 23},
-    {"RightSpread.jpg", "right hand, fingers spread", true, true, -3.0, 0.02, QColor(232, 190, 160),
+    {"RightSpread.jpg", "right hand, fingers spread", true, Pose::Spread, -3.0, 0.02, QColor(232, 190, 160),
      QColor(220, 228, 244), 37},
-    {"RightClosed.jpg", "right hand, fingers together", true, false, 1.5, 0.01, QColor(196, 142, 108),
+    {"RightClosed.jpg", "right hand, fingers together", true, Pose::Closed, 1.5, 0.01, QColor(196, 142, 108),
      QColor(210, 224, 242), 41},
+    {"RightWide.jpg", "right hand, fingers stretched wide apart", true, Pose::Wide, 2.0, 0.0,
+     QColor(220, 170, 136), QColor(216, 230, 250), 53},
+    {"LeftWide.jpg", "left hand, fingers stretched wide apart", false, Pose::Wide, -1.5, 0.0,
+     QColor(188, 134, 100), QColor(224, 232, 250), 67},
 };
 
 } // namespace
