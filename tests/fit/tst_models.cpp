@@ -54,6 +54,13 @@ private Q_SLOTS:
             QTest::addRow("%s start", m.file) << m.file << true << m.tip << m.wrist << m.thumbOnLeft << 32;
             QTest::addRow("%s reference", m.file)
                 << m.file << false << m.tip << m.wrist << m.thumbOnLeft << 32;
+            // Markers placed roughly, a few millimetres off the reference points.
+            QTest::addRow("%s roughly placed, apart", m.file)
+                << m.file << false << m.tip + QPoint(-25, -40) << m.wrist + QPoint(25, 40) << m.thumbOnLeft
+                << 32;
+            QTest::addRow("%s roughly placed, closer", m.file)
+                << m.file << false << m.tip + QPoint(30, 20) << m.wrist + QPoint(-30, -20) << m.thumbOnLeft
+                << 32;
             // Marker pictures of other sizes start a little higher or lower.
             for (int size : {24, 48})
                 QTest::addRow("%s start, %d-pixel markers", m.file, size)
