@@ -283,12 +283,19 @@ bool TMagicBrush::Mask(int x, int y) const {
                   static_cast<size_t>(x + 1)] == CellMarked;
 }
 
-bool TMagicBrush::SelectRegion(const QImage& input, QPoint seed, int maxOutline) {
+bool TMagicBrush::SelectRegion(const QImage& bitmap, QPoint seed, int maxOutline) {
+    return SelectRegion(bitmap, 0, seed, maxOutline);
+}
+
+bool TMagicBrush::SelectRegion(const QImage& input, int margin, QPoint seed, int maxOutline) {
     QImage bitmap = input;
     if (bitmap.depth() != 32)
         bitmap.convertTo(BitmapFormat);
-    const int bw = bitmap.width(), bh = bitmap.height();
-    if (bitmap.isNull() || seed.x() < 0 || seed.y() < 0 || seed.x() >= bw || seed.y() >= bh)
+    if (bitmap.isNull() || margin < 0)
+        return false;
+    const int iw = bitmap.width(), ih = bitmap.height();
+    const int bw = iw + margin, bh = ih + margin;
+    if (seed.x() < 0 || seed.y() < 0 || seed.x() >= bw || seed.y() >= bh)
         return false;
 
     maskW_ = bw + 5;
@@ -301,18 +308,28 @@ bool TMagicBrush::SelectRegion(const QImage& input, QPoint seed, int maxOutline)
     cells_.assign(static_cast<size_t>(stride) * static_cast<size_t>(bh + 2), CellOut);
     auto cellIndex = [stride](int x, int y) { return (y + 1) * stride + (x + 1); };
 
-    const QRgb cs = reinterpret_cast<const QRgb*>(bitmap.constScanLine(seed.y()))[seed.x()];
+    // The margin is opaque black.
+    const bool seedInImage = seed.x() < iw && seed.y() < ih;
+    const QRgb cs =
+        seedInImage ? reinterpret_cast<const QRgb*>(bitmap.constScanLine(seed.y()))[seed.x()] : 0u;
     const int cr = qRed(cs), cg = qGreen(cs), cb = qBlue(cs);
     const int tol = tolerance_;
+    auto within = [&](QRgb p) {
+        const int r = static_cast<int>((p >> 16) & 0xff), g = static_cast<int>((p >> 8) & 0xff),
+                  b = static_cast<int>(p & 0xff);
+        return std::abs(r - cr) <= tol && std::abs(g - cg) <= tol && std::abs(b - cb) <= tol;
+    };
+    const unsigned char blackCell = within(0u) ? CellCandidate : CellOut;
     for (int y = 0; y < bh; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
         unsigned char* out = cells_.data() + cellIndex(0, y);
-        for (int x = 0; x < bw; ++x) {
-            const int r = static_cast<int>((row[x] >> 16) & 0xff), g = static_cast<int>((row[x] >> 8) & 0xff),
-                      b = static_cast<int>(row[x] & 0xff);
-            const bool within = std::abs(r - cr) <= tol && std::abs(g - cg) <= tol && std::abs(b - cb) <= tol;
-            out[x] = within ? CellCandidate : CellOut;
+        if (y >= ih) {
+            std::memset(out, blackCell, static_cast<size_t>(bw));
+            continue;
         }
+        const QRgb* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+        for (int x = 0; x < iw; ++x)
+            out[x] = within(row[x]) ? CellCandidate : CellOut;
+        std::memset(out + iw, blackCell, static_cast<size_t>(margin));
     }
 
     // Breadth-first growth from the seed; the seed itself is marked only when a
@@ -322,16 +339,18 @@ bool TMagicBrush::SelectRegion(const QImage& input, QPoint seed, int maxOutline)
     int count = 1, taken = 0;
     queue[0] = cellIndex(seed.x(), seed.y());
     const int offsets[4] = {1, -1, stride, -stride};
+    int* const q = queue.data();
     while (taken < count) {
-        const int e = queue[static_cast<size_t>(taken++)];
+        if (count > FillQueueCapacity - 4)
+            return false; // the queue cannot hold the fill's front
+        const int e = q[taken++];
         for (int off : offsets) {
+            // Branch-free: a candidate becomes marked and is appended.
             const int n = e + off;
-            if (cells[n] != CellCandidate)
-                continue;
-            if (count >= FillQueueCapacity)
-                return false; // the queue cannot hold the fill's front
-            cells[n] = CellMarked;
-            queue[static_cast<size_t>(count++)] = n;
+            const int add = cells[n] == CellCandidate;
+            cells[n] = static_cast<unsigned char>(cells[n] + add);
+            q[count] = n;
+            count += add;
         }
         if (count > FillQueueCompaction) {
             std::memmove(queue.data(), queue.data() + taken,
@@ -407,17 +426,10 @@ bool DetectOutline(PalmModel& model) {
     if (smoothed.isNull())
         return false;
 
-    // The fill bitmap: SmoothedImage on an opaque black canvas 5 pixels wider and higher.
-    QImage fill(w + FillMargin, h + FillMargin, BitmapFormat);
-    if (fill.isNull())
-        return false;
-    fill.fill(qRgba(0, 0, 0, 255));
-    const QImage src = smoothed.depth() == 32 ? smoothed : smoothed.convertToFormat(BitmapFormat);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(fill.scanLine(y), src.constScanLine(y), static_cast<size_t>(w) * 4);
-
+    // The fill bitmap is SmoothedImage on an opaque black canvas 5 pixels wider and higher.
     TMagicBrush brush(HandFillTolerance);
-    if (!brush.SelectRegion(fill, HandSeed(w, h), PalmModel::ContourCapacity) || brush.Outlines.empty())
+    if (!brush.SelectRegion(smoothed, FillMargin, HandSeed(w, h), PalmModel::ContourCapacity) ||
+        brush.Outlines.empty())
         return false;
 
     model.HandContour = std::move(brush.Outlines.front());

@@ -57,6 +57,10 @@ public:
     // False when the seed lies outside the bitmap, the fill queue overflows or the
     // outline exceeds `maxOutline` points (nothing is appended then).
     bool SelectRegion(const QImage& bitmap, QPoint seed, int maxOutline = PalmModel::ContourCapacity);
+    // The same on `bitmap` extended by `margin` opaque black columns and rows right
+    // of and below it.
+    bool SelectRegion(const QImage& bitmap, int margin, QPoint seed,
+                      int maxOutline = PalmModel::ContourCapacity);
 
     int Tolerance() const { return tolerance_; }
     // The last fill's mask, (width + 5) x (height + 5) cells, indexed [x][y].
