@@ -1,0 +1,189 @@
+#pragma once
+
+#include "palm/core/PalmModel.h"
+#include "palm/reading/Reading.h"
+#include "palm/view/Render.h"
+#include "skin/widgets/GraphicSlider.h"
+#include "skin/widgets/SkinnedForm.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class QLabel;
+
+namespace lino {
+
+class THtmlViewer;
+class TFormLinoscope;
+class TFormPalmObjects;
+
+// The drawing surface of the workspace: shows its 24-bit picture and hands its
+// mouse events to the workspace's editing handlers.
+class TWorkArea : public QWidget {
+    Q_OBJECT
+public:
+    TWorkArea(TFormLinoscope* owner, QWidget* parent);
+
+    QImage Picture; // Format_RGB32, the size of the control
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TFormLinoscope* m_owner;
+};
+
+// Drag codes of the editing (DragKind).
+namespace drag {
+constexpr int None = 0;
+constexpr int FirstKeyPoint = 1;    // 1..8: LittleTip, LittleBase, RingTip, RingBase, MiddleTip, ...
+constexpr int FirstWholeMount = 9;  // 9..15: Mercury, Sun, Saturn, Jupiter, Mars, Luna, Venus
+constexpr int VenusEdges = 16;      // 16..19: left, top, right, bottom
+constexpr int FirstMountEdges = 20; // 20..43: Mercury .. Luna, four edges each
+constexpr int FirstLinePoint = 44;  // 44..79: 44 + 4 * line + (0 P0, 1 P3, 2 P1, 3 P2)
+constexpr int FirstUserPoint = 80;  // 80..83: P0, P3, P1, P2 of SelectedUserLine
+} // namespace drag
+
+// The palm workspace: the analysed hand with its outline, fingers, lines and
+// mounts on a zoomable work area, the editing of that drawing with the mouse,
+// and the reading pages beside it.
+class TFormLinoscope : public TSkinnedForm {
+    Q_OBJECT
+public:
+    explicit TFormLinoscope(QWidget* parent = nullptr);
+    ~TFormLinoscope() override;
+
+    // Components.
+    TImage* ImageButtons;
+    TWorkArea* WorkArea;
+    TGraphicSlider* SliderScale;
+    TGraphicSlider* SliderVPos;
+    TGraphicSlider* SliderHPos;
+    TGraphicButton* SliderScaleButton;
+    TGraphicButton* SliderVPosButton;
+    TGraphicButton* SliderHPosButton;
+    TGraphicButton* ScaleButton;
+    TGraphicButton* CenterButton;
+    TGraphicButton* FilterButton;
+    TGraphicButton* ButtonPalmObjects;
+    THtmlViewer* HTMLViewer;
+    TGraphicButton* ButtonResPrev;
+    TGraphicButton* ButtonResNext;
+    QLabel* LabelInference;
+    TGraphicButton* ResultButton;
+    TGraphicButton* ButtonRefresh;
+    QTimer Timer; // closes the pop-up notice
+
+    // The hand and its reading.
+    PalmModel Model;
+    ReadingState Reading;
+
+    // View state.
+    float Zoom = 1.0f;
+    int PanX = 0;
+    int PanY = 0;
+    QRect DisplayRect;
+    ViewMapping View() const;
+
+    // Background of the work area: the adjustment background colour, or the
+    // wallpaper with the hand cut out along its outline.
+    QRgb BackgroundColor() const { return m_background; }
+    void SetBackgroundColor(QRgb color) { m_background = color; }
+    bool ShowBackground() const { return m_showBackground; }
+    void SetShowBackground(bool on); // repaints
+
+    // Analyses a fitted hand picture; false (after the notice
+    // "MessageInvalidCalculate") when no plausible hand was found.
+    bool AnalyseHand(const QImage& fitted);
+    // ResetReadingSigns: the next refresh counts as a change whenever a sign holds.
+    void ResetReadingSigns();
+    // After LoadWorkFile filled the model: show the window and the palm objects,
+    // repaint, refresh the reading.
+    void ShowLoadedWork();
+
+    void PaintWorkspace();
+    void SetZoom(float z);
+    // RefreshReading: recomputes the signs; when the set changed, shows the
+    // first page and the pop-up notice. Returns whether the signs changed.
+    bool RefreshReading();
+    // Fills Model.HandSnapshot.
+    void RenderSnapshot(bool withPicture, bool withLines);
+
+    // The palm objects window this workspace works with.
+    void SetPalmObjects(TFormPalmObjects* window);
+    TFormPalmObjects* PalmObjects() const { return m_palmObjects; }
+    // Opens the image editing window on PalmImage (the filter button); until one
+    // is installed the button only toggles.
+    void SetImageEditor(std::function<void()> editor) { m_imageEditor = std::move(editor); }
+
+    // Editing (work-area coordinates).
+    void FormMouseDown(Qt::MouseButton button, int x, int y);
+    void FormMouseMove(int x, int y);
+    void FormMouseUp(Qt::MouseButton button, int x, int y);
+    int DragKind = 0;
+    int SelectedUserLine = -1;
+    bool AddLineFirstPlaced = false;
+    QPoint AddLineFirstPoint;
+    QPoint AddLineLastPoint;
+    bool AddLineHasLast = false;
+    // The cursor shape the last mouse move chose.
+    Qt::CursorShape CurrentCursor() const { return m_cursor; }
+
+    // Handlers.
+    void SliderScaleChange();
+    void SliderVPosChange();
+    void SliderHPosChange();
+    void ScaleButtonClick();
+    void CenterButtonClick();
+    void FilterButtonClick();
+    void ButtonPalmObjectsClick();
+    void ButtonResPrevClick(TGraphicButton* sender);
+    void TimerTimer();
+
+    // How many times the work area was painted (for observers of repaints).
+    int PaintCount() const { return m_paintCount; }
+
+protected:
+    void FormShow() override;
+    void FormHide() override;
+
+private:
+    TGraphicButton* MakeButton(const QString& name, QRect bounds);
+    TGraphicSlider* MakeSlider(const QString& name, QRect bounds, int min, int max, TGraphicButton* thumb);
+    static void SetSliderValue(TGraphicSlider* slider, int value);
+    bool AddModeOn() const;
+    void ShowPageInViewer();
+    void ReleaseToolButtons();
+    QPoint* KeyPoint(int code);
+    int HitTest(QPoint p, int* dx, int* dy, int* userLine) const;
+    Qt::CursorShape CursorAt(QPoint p) const;
+    void ApplyDrag(QPoint p);
+    void UpdatePalmObjectsList();
+
+    QPointer<TFormPalmObjects> m_palmObjects;
+    std::function<void()> m_imageEditor;
+    QRgb m_background = qRgb(0, 0, 0);
+    bool m_showBackground = false;
+    int m_lastHPos = 0;
+    int m_lastVPos = 0;
+    int m_dx = 0;
+    int m_dy = 0;
+    Qt::CursorShape m_cursor = Qt::ArrowCursor;
+    int m_paintCount = 0;
+    QPoint m_offset; // from the main window's top-left corner
+    // The masked hand is rebuilt only when the picture or the outline changed.
+    qint64 m_maskedKey = 0;
+    std::size_t m_maskedContour = 0;
+    QImage m_maskedKeyed; // MaskedHand with its transparent colour as alpha 0
+};
+
+// The workspace of the program (null before start-up created it).
+TFormLinoscope* FormLinoscope();
+
+} // namespace lino
