@@ -204,6 +204,8 @@ QStringList ReadingState::selectPages(const SignSet& signs) const {
 }
 
 bool ReadingState::refresh(PalmModel& model) {
+    // The model owns the signs: a reset made on the model counts here too.
+    signs_ = model.Signs.R;
     const bool changed = refresh(ComputeReadingSigns(model));
     model.Signs.R = signs_;
     return changed;

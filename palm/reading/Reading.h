@@ -48,6 +48,7 @@ public:
     // ones, selects the pages anew and shows the first. Returns true when the
     // set of signs changed (the caller then shows the pop-up notice).
     bool refresh(const SignSet& signs);
+    // With a model: its ReadingSigns are the previous signs and receive the new ones.
     bool refresh(PalmModel& model);
 
     // The page selection of a sign set: for every sign that holds, in order,

@@ -49,7 +49,8 @@ void SaveWorkFile(PalmModel& model, const QString& path, QRgb background);
 // line (the model is then unchanged). The stored picture is analysed afresh and
 // the geometry then taken from the text. Everything is read and checked before
 // the model is touched, so a damaged file leaves the model as it was.
-// `detected` receives whether the analysis of the picture succeeded.
+// `detected` receives whether the analysis of the picture succeeded. The caller
+// then shows the workspace and refreshes the reading.
 // Throws WorkFileError for a missing or damaged file or stream.
 int LoadWorkFile(PalmModel& model, const QString& path, bool* detected = nullptr);
 

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void composition();
     void refreshAndNavigation();
     void composeAllPages();
+    void refreshFollowsModelSigns();
     void fitPlacement_data();
     void fitPlacement();
     void bilinearScaling();
@@ -458,6 +459,21 @@ void TestReadingSigns::composeAllPages() {
     QFile::remove(folder + "sign01.htm");
     reading.composeAllPages(list, false);
     QCOMPARE(list, QStringList({"<h1>Sign 7</h1>", "<p>Text 7</p>", ""}));
+}
+
+void TestReadingSigns::refreshFollowsModelSigns() {
+    const QString folder = makeResults(dir_.path());
+    PalmModel model;
+    ApplyGeometry(model, baseGeometry());
+    ReadingState reading(folder);
+    QVERIFY(reading.refresh(model));
+    QCOMPARE(model.Signs.R, ComputeReadingSigns(model));
+    QVERIFY(!reading.refresh(model));
+    model.Signs.reset(); // ResetReadingSigns on the model before a new hand
+    QVERIFY(reading.refresh(model));
+    reading.resetSigns(model);
+    QVERIFY(!model.Signs.any());
+    QVERIFY(reading.refresh(model));
 }
 
 void TestReadingSigns::fitPlacement_data() {

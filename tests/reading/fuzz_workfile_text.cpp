@@ -1,0 +1,18 @@
+// libFuzzer target: the list-file text and the Windows bitmap decoder must
+// answer any input with a result or an error, never a crash or a hang.
+#include "palm/reading/ListFile.h"
+#include "palm/reading/WindowsBitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    try {
+        (void)lino::ParseListFile(lino::SplitListFileLines(bytes));
+    } catch (const lino::ListFileError&) {
+    }
+    QString why;
+    (void)lino::DecodeWindowsBitmap(bytes, &why);
+    return 0;
+}
