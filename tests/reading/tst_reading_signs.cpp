@@ -469,6 +469,9 @@ void TestReadingSigns::refreshFollowsModelSigns() {
     QVERIFY(reading.refresh(model));
     QCOMPARE(model.Signs.R, ComputeReadingSigns(model));
     QVERIFY(!reading.refresh(model));
+    // A control point moved without crossing a rule: no change, no pop-up.
+    model.Lines[HeadLine].Points[1] += QPoint(3, 3);
+    QVERIFY(!reading.refresh(model));
     model.Signs.reset(); // ResetReadingSigns on the model before a new hand
     QVERIFY(reading.refresh(model));
     reading.resetSigns(model);
