@@ -102,3 +102,14 @@ void TLogoForm::PlayAndWait() {
 }
 
 } // namespace lino
+
+// Entry of the intro module: the program loads it only when there is a video
+// to play, so the media libraries stay out of an ordinary start.
+extern "C" Q_DECL_EXPORT bool lino_play_intro(const QString* videoFile, QWidget* mainWindow) {
+    lino::TLogoForm logo(*videoFile);
+    logo.PlayAndWait();
+    if (mainWindow)
+        mainWindow->showMaximized();
+    logo.hide();
+    return true;
+}

@@ -1,10 +1,11 @@
 #include "Startup.h"
 
-#include "LogoForm.h"
 #include "app/core/Config.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibrary>
+#include <QWidget>
 
 namespace lino {
 
@@ -34,14 +35,15 @@ bool PlayIntroVideo(QWidget* mainWindow) {
     const QString video = ProgramDir() + QStringLiteral("logo.avi");
     if (!QFileInfo::exists(video))
         return false;
-    {
-        TLogoForm logo(video);
-        logo.PlayAndWait();
-        if (mainWindow)
-            mainWindow->showMaximized();
-        logo.hide();
+    // The intro lives in a module beside the program (media libraries are large).
+    QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/lino_intro"));
+    using PlayIntro = bool (*)(const QString*, QWidget*);
+    const auto play = reinterpret_cast<PlayIntro>(module.resolve("lino_play_intro"));
+    if (!play) {
+        qWarning("The intro video is skipped: %s", qPrintable(module.errorString()));
+        return false;
     }
-    return true;
+    return play(&video, mainWindow);
 }
 
 bool IsFirstStart() {

@@ -6,6 +6,7 @@
 #include "FormMain.h"
 #include "FormMessage.h"
 #include "Startup.h"
+#include "StartupProbe.h"
 #include "app/core/Config.h"
 #include "skin/core/InterfaceInfo.h"
 #include "skin/widgets/ApplyInterface.h"
@@ -71,7 +72,9 @@ int main(int argc, char** argv) {
     // TFormHelp, TFormSave, TFormLoad, TFormInternet, TFormSetup, TFormPrint,
     // TFormBook, TFormEmail, TFormAdjustNew. Each window that exists is created
     // here and plugs its opening into the main window's buttons
-    // (formMain->SetButtonAction(formMain->ButtonLoad, ...)).
+    // (formMain->SetButtonAction(formMain->ButtonLoad, ...)). With the first
+    // window that holds an HTML viewer, register the viewer's description
+    // settings: SetHtmlViewerApplier(&ApplyHtmlViewerEffect) (html/viewer).
     windows.emplace_back(new TFormMessage);
 
     // 9. The first run opens the help at "Start" one timer tick after start.
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
         formMain->EnableFirstStartTimer();
 
     // 10. The event loop until the main window closes.
+    StartupProbe::Attach(formMain);
     if (!shown)
         formMain->showMaximized();
     const int rc = app.exec();

@@ -100,6 +100,7 @@ public:
     void FreeSkin();
     bool LoadButtonStrip(const QString& key, const QString& defaultFile, bool required);
     void FreeButtonStrip();
+    // The background picture while shown (32 bits per pixel, drawn opaque).
     const QImage& SkinBitmap() const { return m_skin; }
 
     // Background colour of a window without skin, 0x00BBGGRR.
