@@ -18,9 +18,10 @@
 
 namespace lino {
 
-// The adjustment view (`ResImage`) and the size of the delivered marker pictures.
+// The adjustment view (`ResImage`) and the size of the delivered marker pictures
+// ("Intfaces/PointFirst.Psd" and "Intfaces/PointSecond.Psd").
 inline constexpr QSize AdjustViewSize{482, 481};
-inline constexpr QSize DefaultMarkerSize{32, 32};
+inline constexpr QSize DefaultMarkerSize{31, 31};
 
 // Fit rectangle: the rectangle inside `target` that keeps the proportions of `picture`,
 // touches two opposite sides and is centred on the other axis (small pictures are

@@ -88,9 +88,12 @@ private Q_SLOTS:
         QCOMPARE(InitialFirstMarkerRect(AdjustViewSize, QSize(32, 32)), QRect(241, 42, 32, 32));
         QCOMPARE(InitialSecondMarkerRect(AdjustViewSize, QSize(32, 32)), QRect(241, 439, 32, 32));
         QCOMPARE(MarkerCentre(QRect(241, 42, 31, 33)), QPoint(256, 58));
-        const MarkerCentres c = InitialMarkerCentres();
+        const MarkerCentres c = InitialMarkerCentres(AdjustViewSize, QSize(32, 32), QSize(32, 32));
         QCOMPARE(c.first, QPoint(257, 58));
         QCOMPARE(c.second, QPoint(257, 455));
+        // The delivered 31 x 31 marker pictures.
+        QCOMPARE(InitialMarkerCentres().first, QPoint(256, 56));
+        QCOMPARE(InitialMarkerCentres().second, QPoint(256, 455));
     }
 
     void turningAngle_data() {
@@ -246,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(r.ok());
         QCOMPARE(r.theta, 0);
         QCOMPARE(r.crop.top(), InitialMarkerCentres().first.y() - 21);
-        QCOMPARE(r.crop, QRect(38, 37, 438, 438));
+        QCOMPARE(r.crop, QRect(36, 35, 440, 440));
         QCOMPARE(r.target, QRect(0, 0, 481, 481));
         QCOMPARE(r.image.pixel(100, 240), qRgb(220, 0, 0));
         QCOMPARE(r.image.pixel(300, 240), qRgb(0, 0, 220));

@@ -51,18 +51,19 @@ private Q_SLOTS:
             {"LeftWide.jpg", {419, 157}, {480, 1211}, true},
         };
         for (const Model& m : models) {
-            QTest::addRow("%s start", m.file) << m.file << true << m.tip << m.wrist << m.thumbOnLeft << 32;
+            QTest::addRow("%s start", m.file)
+                << m.file << true << m.tip << m.wrist << m.thumbOnLeft << DefaultMarkerSize.width();
             QTest::addRow("%s reference", m.file)
-                << m.file << false << m.tip << m.wrist << m.thumbOnLeft << 32;
+                << m.file << false << m.tip << m.wrist << m.thumbOnLeft << DefaultMarkerSize.width();
             // Markers placed roughly, a few millimetres off the reference points.
             QTest::addRow("%s roughly placed, apart", m.file)
                 << m.file << false << m.tip + QPoint(-25, -40) << m.wrist + QPoint(25, 40) << m.thumbOnLeft
-                << 32;
+                << DefaultMarkerSize.width();
             QTest::addRow("%s roughly placed, closer", m.file)
                 << m.file << false << m.tip + QPoint(30, 20) << m.wrist + QPoint(-30, -20) << m.thumbOnLeft
-                << 32;
+                << DefaultMarkerSize.width();
             // Marker pictures of other sizes start a little higher or lower.
-            for (int size : {24, 48})
+            for (int size : {24, 32, 48})
                 QTest::addRow("%s start, %d-pixel markers", m.file, size)
                     << m.file << true << m.tip << m.wrist << m.thumbOnLeft << size;
         }
