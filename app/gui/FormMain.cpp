@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 
 namespace lino {
 
@@ -79,8 +80,7 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     HandBitmap = QImage();
     // 2. The interface description.
     const QString warning = InitInterfaceInfo();
-    if (!warning.isEmpty() && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-        QGuiApplication::platformName() != QLatin1String("offscreen"))
+    if (!warning.isEmpty())
         QMessageBox::warning(nullptr, QString(), warning);
     // 3. Folder settings and the work-file terms.
     AppGlobals& g = Globals();
@@ -180,6 +180,16 @@ TFormMain::~TFormMain() {
     FreeSkin();
     if (MainForm() == this)
         SetMainForm(nullptr);
+}
+
+void TFormMain::changeEvent(QEvent* event) {
+    // Restored from maximised, the window is centred on the screen.
+    if (event->type() == QEvent::WindowStateChange &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) && isVisible()) {
+        if (QScreen* s = screen())
+            move(s->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    TSkinnedForm::changeEvent(event);
 }
 
 void TFormMain::SetButtonAction(TGraphicButton* button, std::function<void()> action) {

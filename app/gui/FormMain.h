@@ -53,6 +53,7 @@ public:
 
 protected:
     bool FormCloseQuery() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TGraphicButton* MakeButton(QWidget* parent, const QString& name, QRect bounds);

@@ -124,6 +124,9 @@ QRect TDrawPanel::CaptionRect() const {
 }
 
 void TDrawPanel::paintEvent(QPaintEvent*) {
+    // Qt never erases a widget by itself: the erase notification comes first.
+    if (OnErase)
+        OnErase(this);
     QPainter p(this);
     if (OnPaint) {
         OnPaint(this, p);

@@ -6,6 +6,7 @@
 #include "skin/widgets/ApplyInterface.h"
 #include "skin/widgets/GraphicSlider.h"
 #include "skin/widgets/SkinnedForm.h"
+#include "skin/widgets/SoundHint.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void applyInterfaceInfo();
     void buttonHintsFromTerms();
     void autoSizedLabelTakesTextSize();
+    void hintPlacement_data();
+    void hintPlacement();
+    void hintTextEndsAtDelimiter();
 };
 
 void TestSkinnedForm::cleanup() {
@@ -347,6 +351,40 @@ void TestSkinnedForm::autoSizedLabelTakesTextSize() {
     const QFontMetrics fm(label->font());
     QCOMPARE(label->height(), fm.height());
     QCOMPARE(label->width(), fm.horizontalAdvance(QStringLiteral("Wide")));
+}
+
+void TestSkinnedForm::hintPlacement_data() {
+    QTest::addColumn<QPoint>("requested");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QPoint>("expected");
+    // Hint 100 x 20 on a 800 x 600 screen.
+    QTest::newRow("centred on the request") << QPoint(400, 300) << QPoint(400, 280) << QPoint(350, 300);
+    QTest::newRow("kept inside the right edge") << QPoint(780, 300) << QPoint(780, 280) << QPoint(700, 300);
+    QTest::newRow("moved up to the bottom edge") << QPoint(400, 590) << QPoint(300, 570) << QPoint(350, 580);
+    QTest::newRow("above the pointer it would cover")
+        << QPoint(400, 590) << QPoint(400, 585) << QPoint(350, 565);
+    QTest::newRow("negative becomes 0") << QPoint(20, -30) << QPoint(20, -50) << QPoint(0, 0);
+}
+
+void TestSkinnedForm::hintPlacement() {
+    QFETCH(QPoint, requested);
+    QFETCH(QPoint, cursor);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PlaceHint(QSize(100, 20), requested, QRect(0, 0, 800, 600), cursor), expected);
+}
+
+void TestSkinnedForm::hintTextEndsAtDelimiter() {
+    QCOMPARE(HintDisplayText(QStringLiteral("Open a picture@click.wav"), QStringLiteral("@")),
+             QStringLiteral("Open a picture"));
+    QCOMPARE(HintDisplayText(QStringLiteral("Plain"), QStringLiteral("@")), QStringLiteral("Plain"));
+    TSoundHint hint;
+    QCOMPARE(hint.HintBgColor(), 10197835u);
+    hint.ShowHint(QStringLiteral("Save the work@save.wav"), QPoint(100, 100));
+    QVERIFY(hint.HintVisible());
+    QCOMPARE(hint.HintWindow()->text(), QStringLiteral("Save the work"));
+    QVERIFY(hint.HintWindow()->testAttribute(Qt::WA_ShowWithoutActivating));
+    hint.HideHint();
+    QVERIFY(!hint.HintVisible());
 }
 
 QTEST_MAIN(TestSkinnedForm)
