@@ -1,0 +1,387 @@
+#include "FormAdjustNew.h"
+
+#include "FormLoad.h"
+#include "ImagingGui.h"
+#include "app/core/Bitmap.h"
+#include "app/core/Config.h"
+#include "app/gui/FormMain.h"
+#include "skin/core/SkinImage.h"
+#include "skin/widgets/ApplyInterface.h"
+#include "skin/widgets/Cursors.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace lino {
+
+namespace {
+
+QPointer<TFormAdjustNew> g_formAdjust;
+
+QCursor NamedCursor(const char* name) {
+    int count = 0;
+    const CustomCursorInfo* table = CustomCursorTable(&count);
+    for (int i = 0; i < count; ++i)
+        if (qstrcmp(table[i].name, name) == 0)
+            return CustomCursor(table[i].number);
+    return QCursor(Qt::ArrowCursor);
+}
+
+} // namespace
+
+TFormAdjustNew* FormAdjustNew() {
+    return g_formAdjust;
+}
+
+void StartAdjustment() {
+    TFormAdjustNew* form = g_formAdjust;
+    if (!form)
+        return;
+    if (form->isVisible())
+        form->hide();
+    form->NewImage = true;
+    form->show();
+    form->raise();
+}
+
+// ---------------------------------------------------------------- view
+
+TAdjustView::TAdjustView(TFormAdjustNew* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
+    setObjectName(QStringLiteral("ResImage"));
+    setMouseTracking(true);
+}
+
+void TAdjustView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (Picture.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawImage(0, 0, Picture);
+}
+
+void TAdjustView::mousePressEvent(QMouseEvent* event) {
+    m_owner->ResImageMouseDown(event->button(), event->position().toPoint());
+}
+
+void TAdjustView::mouseMoveEvent(QMouseEvent* event) {
+    m_owner->ResImageMouseMove(event->buttons(), event->position().toPoint());
+}
+
+void TAdjustView::mouseReleaseEvent(QMouseEvent* event) {
+    m_owner->ResImageMouseUp(event->position().toPoint());
+}
+
+// ---------------------------------------------------------------- window
+
+TGraphicButton* TFormAdjustNew::MakeButton(const QString& name, QRect bounds) {
+    auto* b = new TGraphicButton(this, name);
+    b->setGeometry(bounds);
+    TGraphicResource& r = b->Resource();
+    r.SetCols(4);
+    r.SetAutoNormal(0);
+    r.SetAutoEnter(1);
+    r.SetAutoPressed(2);
+    r.SetAutoLeave(0);
+    r.SetWidth(bounds.width());
+    r.SetHeight(bounds.height());
+    r.SetImage(ImageButtons);
+    b->SetActiveAlpha(128);
+    return b;
+}
+
+TFormAdjustNew::TFormAdjustNew(QWidget* parent) : TSkinnedForm(QStringLiteral("FormAdjustNew"), parent) {
+    if (!g_formAdjust)
+        g_formAdjust = this;
+    resize(792, 517);
+    SetColor(0x00B0D6EA);
+    SetSkinKeys(QStringLiteral("FormAdjust.Skin"), QStringLiteral("FormAdjust.psd"),
+                QStringLiteral("FormAdjustButtons"), QStringLiteral("ButSist.psd"));
+    ImageButtons = new TImage(this, QStringLiteral("ImageButtons"));
+    ImageButtons->hide();
+    ResImage = new TAdjustView(this, this);
+    ResImage->setGeometry(28, 18, AdjustViewSize.width(), AdjustViewSize.height());
+    ImageBlanck = new TImage(this, QStringLiteral("ImageBlanck"));
+    ImageBlanck->setGeometry(706, 23, 37, 240);
+    OkButton = MakeButton(QStringLiteral("OkButton"), QRect(573, 330, 56, 44));
+    CancelButton = MakeButton(QStringLiteral("CancelButton"), QRect(657, 330, 56, 44));
+    ButtonEditImage = MakeButton(QStringLiteral("ButtonEditImage"), QRect(621, 394, 44, 44));
+    OkButton->OnClick = [this] { OKButtonClick(); };
+    CancelButton->OnClick = [this] { CancelButtonClick(); };
+    ButtonEditImage->OnClick = [this] { ButtonEditImageClick(); };
+    ButtonEditImage->setEnabled(false);
+
+    ApplyInterfaceInfo(this);
+    setWindowTitle(GetTerm(QStringLiteral("FormMainCaption")));
+    SetButtonHints(this);
+    ButtonEditImage->setToolTip(GetTerm(QStringLiteral("ButtonEditImageHint")));
+    // The side picture of the confirmed mode.
+    QImage blanck(FindFileNoCase(ProgramDir() + QStringLiteral("Intfaces/blanck.bmp")));
+    if (!blanck.isNull())
+        ImageBlanck->SetPicture(blanck.convertToFormat(BitmapFormat));
+    ImageBlanck->hide();
+    ButtonEditImage->hide();
+    // A child of the main window over its working area, at the designed offset.
+    TSkinnedForm* main = MainForm();
+    if (main && main != this && main != parent) {
+        m_offset = pos() - main->pos();
+        setParent(main, Qt::Widget);
+        move(m_offset);
+        hide();
+    } else {
+        m_offset = pos();
+    }
+}
+
+TFormAdjustNew::~TFormAdjustNew() = default;
+
+void TFormAdjustNew::SetImageEditor(std::function<bool()> editor) {
+    m_editor = std::move(editor);
+    ButtonEditImage->setEnabled(static_cast<bool>(m_editor));
+}
+
+QImage TFormAdjustNew::LoadMarker(const QString& name) const {
+    const QString path = ProgramDir() + QStringLiteral("Intfaces/") + name;
+    if (!QFileInfo::exists(FindFileNoCase(path)))
+        return {};
+    QImage marker;
+    try {
+        LoadPsdBitmap(marker, FindFileNoCase(path));
+    } catch (const std::exception&) {
+        // A damaged marker picture counts as a missing one.
+        return {};
+    }
+    return marker.isNull() ? QImage() : marker.convertToFormat(BitmapFormat);
+}
+
+const AdjustElement* TFormAdjustNew::Marker(AdjustElement::Kind kind) const {
+    for (const AdjustElement& e : Elements)
+        if (e.kind == kind)
+            return &e;
+    return nullptr;
+}
+
+AdjustElement* TFormAdjustNew::Marker(AdjustElement::Kind kind) {
+    for (AdjustElement& e : Elements)
+        if (e.kind == kind)
+            return &e;
+    return nullptr;
+}
+
+void TFormAdjustNew::FormShow() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!isWindow())
+        move(m_offset);
+    const QSize view = ResImage->size();
+    ResImage->Picture = QImage(view, BitmapFormat);
+    ResImage->Picture.fill(Qt::black);
+    if (Workspace().HideWorkspace)
+        Workspace().HideWorkspace();
+    if (NewImage) {
+        Elements.clear();
+        Source = HandBitmapRef().convertToFormat(BitmapFormat);
+        Background = AdjustmentBackgroundColor(Source);
+        SetAdjustBackgroundColor(Background);
+        Composition = QImage(view, BitmapFormat);
+        Quad = Source.isNull() ? HandQuad{} : InitialHandQuad(Source.size(), view);
+        Elements.push_back({AdjustElement::Background, 0, 0, {}});
+        Elements.push_back({AdjustElement::Image, 0, 0, {}});
+        const QImage first = LoadMarker(QStringLiteral("PointFirst.Psd"));
+        if (!first.isNull()) {
+            const QRect r = InitialFirstMarkerRect(view, first.size());
+            Elements.push_back({AdjustElement::FirstMarker, r.left(), r.top(), first});
+        }
+        const QImage second = LoadMarker(QStringLiteral("PointSecond.Psd"));
+        if (!second.isNull()) {
+            const QRect r = InitialSecondMarkerRect(view, second.size());
+            Elements.push_back({AdjustElement::SecondMarker, r.left(), r.top(), second});
+        }
+        Current = 1;
+        HandleCode = 0;
+        LastFit = HandFitResult{};
+        ButtonEditImage->hide();
+        ImageBlanck->hide();
+        Repaint();
+    } else {
+        ShowConfirmed();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormAdjustNew::ShowConfirmed() {
+    ButtonEditImage->show();
+    ImageBlanck->show();
+    ResImage->Picture.fill(Qt::black);
+    QPainter p(&ResImage->Picture);
+    p.drawImage(0, 0, HandBitmapRef());
+    p.end();
+    ResImage->update();
+}
+
+void TFormAdjustNew::FormHide() {
+    if (m_grabCursor) {
+        QApplication::restoreOverrideCursor();
+        m_grabCursor = false;
+    }
+    m_mouseDown = false;
+    m_topDrag.reset();
+    NewImage = true;
+    Elements.clear();
+    Source = QImage();
+    Composition = QImage();
+}
+
+void TFormAdjustNew::Repaint() {
+    if (!NewImage)
+        return;
+    const QSize view = ResImage->size();
+    Composition = ComposeAdjustmentView(Source, Quad, Background, view);
+    QPainter p(&Composition);
+    for (const AdjustElement& e : Elements)
+        if (e.kind == AdjustElement::FirstMarker || e.kind == AdjustElement::SecondMarker)
+            p.drawImage(e.left, e.top, e.picture);
+    p.end();
+    ResImage->Picture = Composition;
+    ResImage->update();
+}
+
+QCursor TFormAdjustNew::CursorForCode(int code) {
+    switch (code) {
+    case 10:
+        return NamedCursor("HANDFLAT");
+    case 3:
+        return QCursor(Qt::SizeAllCursor);
+    case 2:
+    case 6:
+        return QCursor(Qt::SizeFDiagCursor);
+    case 4:
+    case 8:
+        return QCursor(Qt::SizeBDiagCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
+    }
+}
+
+void TFormAdjustNew::ResImageMouseDown(Qt::MouseButton button, QPoint p) {
+    if (!NewImage || button != Qt::LeftButton)
+        return;
+    m_previous = p;
+    m_mouseDown = true;
+    m_topDrag.reset();
+    if (HitTestHandQuad(Quad, p) == 3)
+        m_topDrag.emplace(Quad); // keeps the orientation signs of the quad at the press
+    Current = 1;
+    HandleCode = HitTestHandQuad(Quad, p);
+    for (int i = 0; i < static_cast<int>(Elements.size()); ++i) {
+        const AdjustElement& e = Elements[static_cast<std::size_t>(i)];
+        if (e.kind != AdjustElement::FirstMarker && e.kind != AdjustElement::SecondMarker)
+            continue;
+        if (p.x() > e.left && p.x() < e.left + e.picture.width() && p.y() > e.top &&
+            p.y() < e.top + e.picture.height() &&
+            qAlpha(e.picture.pixel(p.x() - e.left, p.y() - e.top)) >= 128)
+            Current = i;
+    }
+}
+
+void TFormAdjustNew::ResImageMouseMove(Qt::MouseButtons buttons, QPoint p) {
+    if (!NewImage)
+        return;
+    const bool left = buttons & Qt::LeftButton;
+    const bool onMarker = Current >= 0 && Current < static_cast<int>(Elements.size()) &&
+                          Elements[static_cast<std::size_t>(Current)].kind >= AdjustElement::FirstMarker;
+    if (left && m_mouseDown && onMarker) {
+        const QCursor grab = NamedCursor("HANDGRAB");
+        ResImage->setCursor(grab);
+        if (!m_grabCursor) {
+            QApplication::setOverrideCursor(grab);
+            m_grabCursor = true;
+        }
+        AdjustElement& e = Elements[static_cast<std::size_t>(Current)];
+        const QSize view = ResImage->size();
+        e.left =
+            std::clamp(e.left + p.x() - m_previous.x(), 0, std::max(0, view.width() - e.picture.width()));
+        e.top =
+            std::clamp(e.top + p.y() - m_previous.y(), 0, std::max(0, view.height() - e.picture.height()));
+        m_previous = p;
+        Repaint();
+    } else if (left && m_mouseDown && Current == 1) {
+        if (HandleCode == 3 && m_topDrag) {
+            Quad = m_topDrag->move(Quad, QPointF(p));
+            Repaint();
+            m_previous = p;
+        }
+    } else if (!left) {
+        m_previous = p;
+        HandleCode = HitTestHandQuad(Quad, p);
+        ResImage->setCursor(onMarker ? NamedCursor("HANDFLAT") : CursorForCode(HandleCode));
+    }
+    QCoreApplication::processEvents();
+}
+
+void TFormAdjustNew::ResImageMouseUp(QPoint) {
+    if (m_grabCursor) {
+        QApplication::restoreOverrideCursor();
+        m_grabCursor = false;
+    }
+    ResImage->setCursor(Qt::ArrowCursor);
+    m_mouseDown = false;
+    m_topDrag.reset();
+    HandleCode = 0;
+    Repaint();
+}
+
+void TFormAdjustNew::OKButtonClick() {
+    if (NewImage) {
+        const AdjustElement* first = Marker(AdjustElement::FirstMarker);
+        const AdjustElement* second = Marker(AdjustElement::SecondMarker);
+        std::optional<QPoint> c1, c2;
+        if (first)
+            c1 = MarkerCentre(first->rect());
+        if (second)
+            c2 = MarkerCentre(second->rect());
+        LastFit = FitHandPicture(Source, Quad, c1, c2, ResImage->size());
+        if (!LastFit.ok()) {
+            // The window stays in the fitting mode so the person can try again.
+            if (LastFit.error == FitError::MissingMarker)
+                ShowNotice(QStringLiteral("MessageMarkersMissing"),
+                           "The marker pictures are missing, so the picture cannot be fitted.");
+            else if (LastFit.error == FitError::EmptyPhoto)
+                ShowNotice(QStringLiteral("MessageUnableLoadImage"));
+            else
+                ShowNotice(QStringLiteral("MessagePlaceMarkers"),
+                           "Place the two markers apart from each other on the hand, then confirm again.");
+            return;
+        }
+        NewImage = false;
+        QImage& hand = HandBitmapRef();
+        hand = LastFit.image.convertToFormat(BitmapFormat);
+        SetAlphaChannel(hand, 255);
+        Composition = hand;
+        ResImage->Picture = hand;
+        ResImage->update();
+        ButtonEditImage->show();
+        ImageBlanck->show();
+        return;
+    }
+    // Second confirmation: the fitted (perhaps retouched) picture goes to the workspace.
+    // Hiding frees the working pictures, so the copy handed on is held here.
+    const QImage fitted = HandBitmapRef().convertToFormat(BitmapFormat);
+    hide();
+    QCoreApplication::processEvents();
+    if (Workspace().ResetReadingSigns)
+        Workspace().ResetReadingSigns();
+    if (Workspace().AnalyseHand)
+        Workspace().AnalyseHand(fitted);
+    close();
+}
+
+void TFormAdjustNew::ButtonEditImageClick() {
+    if (!m_editor)
+        return;
+    if (m_editor())
+        FormShow();
+}
+
+} // namespace lino

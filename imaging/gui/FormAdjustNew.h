@@ -1,0 +1,110 @@
+#pragma once
+
+#include "imaging/core/HandFit.h"
+#include "skin/widgets/SkinnedForm.h"
+
+#include <QImage>
+
+#include <functional>
+#include <vector>
+
+namespace lino {
+
+class TFormAdjustNew;
+
+// The view of the adjustment (`ResImage`): shows its picture and hands the mouse to the
+// window's handlers.
+class TAdjustView : public QWidget {
+    Q_OBJECT
+public:
+    TAdjustView(TFormAdjustNew* owner, QWidget* parent);
+    QImage Picture; // the view-sized bitmap copied from the composition
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TFormAdjustNew* m_owner;
+};
+
+// One drawn element of the adjustment view.
+struct AdjustElement {
+    enum Kind { Background, Image, FirstMarker, SecondMarker };
+    Kind kind = Background;
+    int left = 0;
+    int top = 0;
+    QImage picture; // markers only, 32-bit with alpha
+    QRect rect() const { return QRect(QPoint(left, top), picture.size()); }
+};
+
+// Hand image adjustment: the new photograph shown whole with two markers to drag onto the
+// hand; the first OK turns, cuts and scales it into HandBitmap, the second OK hands it to
+// the workspace for analysis.
+class TFormAdjustNew : public TSkinnedForm {
+    Q_OBJECT
+public:
+    explicit TFormAdjustNew(QWidget* parent = nullptr);
+    ~TFormAdjustNew() override;
+
+    TImage* ImageButtons;
+    TAdjustView* ResImage;
+    TImage* ImageBlanck;
+    TGraphicButton* OkButton;
+    TGraphicButton* CancelButton;
+    TGraphicButton* ButtonEditImage;
+
+    // Set: the interactive fitting; clear: the fitted picture is shown and OK hands it on.
+    bool NewImage = true;
+
+    // State of the fitting (view coordinates).
+    HandQuad Quad;
+    std::vector<AdjustElement> Elements;
+    QImage Source;      // 32-bit copy of HandBitmap
+    QImage Composition; // view-sized
+    QRgb Background = qRgb(0, 0, 0);
+    int Current = -1; // index of the element a press picked
+    int HandleCode = 0;
+    HandFitResult LastFit; // the first confirmation's result
+
+    // The marker elements (nullptr when the picture was missing).
+    const AdjustElement* Marker(AdjustElement::Kind kind) const;
+    AdjustElement* Marker(AdjustElement::Kind kind);
+
+    void OKButtonClick();
+    void CancelButtonClick() { close(); }
+    void ButtonEditImageClick();
+    void ResImageMouseDown(Qt::MouseButton button, QPoint p);
+    void ResImageMouseMove(Qt::MouseButtons buttons, QPoint p);
+    void ResImageMouseUp(QPoint p);
+    void Repaint();
+    // The pointer shape the view shows for a handle code.
+    static QCursor CursorForCode(int code);
+
+    // The image editing window, once it exists: runs it on HandBitmap and returns whether
+    // the person accepted; until then the edit button stays disabled.
+    void SetImageEditor(std::function<bool()> editor);
+
+protected:
+    void FormShow() override;
+    void FormHide() override;
+
+private:
+    TGraphicButton* MakeButton(const QString& name, QRect bounds);
+    void ShowConfirmed();
+    QImage LoadMarker(const QString& name) const;
+
+    std::function<bool()> m_editor;
+    QPoint m_offset;
+    QPoint m_previous;
+    bool m_mouseDown = false;
+    bool m_grabCursor = false;
+    std::optional<TopEdgeDrag> m_topDrag;
+};
+
+// The adjustment window of the program (null before start-up created it).
+TFormAdjustNew* FormAdjustNew();
+
+} // namespace lino

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "OpenPictureDialog.h"
+#include "skin/widgets/SkinnedForm.h"
+
+namespace lino {
+
+// The load window: brings a hand in from an image file, a work file, the clipboard, a
+// model hand, the camera or the scanner. Every picture lands in the main window's
+// HandBitmap and opens the adjustment; a work file restores a whole work.
+class TFormLoad : public TSkinnedForm {
+    Q_OBJECT
+public:
+    explicit TFormLoad(QWidget* parent = nullptr);
+    ~TFormLoad() override;
+
+    TImage* ImageButtons;
+    TCaptionBar* CaptionBar;
+    TGraphicButton* ButtonExit;
+    TGraphicButton* ButtonLoadImage;
+    TGraphicButton* ButtonLoadWork;
+    TGraphicButton* ButtonLoadClipboard;
+    TGraphicButton* ButtonLoadCamera;
+    TGraphicButton* ButtonLoadTwain;
+    TGraphicButton* ButtonLoadModel;
+    TFenwoldOpenPictureDialog* ImageOpenDialog;
+    TFenwoldOpenPictureDialog* WorkOpenDialog;
+    TFenwoldOpenPictureDialog* ModelOpenDialog;
+
+    void ButtonLoadImageClick();
+    void ButtonLoadWorkClick();
+    void ButtonLoadClipboardClick();
+    void ButtonLoadModelClick();
+    void ButtonExitClick() { close(); }
+
+    // Reads a picture file into `bitmap` by its extension (any case): ".psd" through the
+    // PSD reader (all-transparent pictures become opaque), ".jpg"/".jpeg" through the
+    // JPEG decoder, ".bmp" as a Windows bitmap, anything else through the imaging
+    // adapter. On failure `bitmap` is exactly what it was before and false is returned.
+    static bool LoadPictureFile(QImage& bitmap, const QString& path);
+
+protected:
+    void FormShow() override;
+    void FormHide() override;
+
+private:
+    TGraphicButton* MakeButton(QWidget* parent, const QString& name, QRect bounds);
+    bool LoadImageFrom(TFenwoldOpenPictureDialog* dialog, bool model);
+    QString m_imageFile; // the image dialog's last file name
+};
+
+// The main window's hand picture (a program-wide picture when there is no main window).
+QImage& HandBitmapRef();
+
+} // namespace lino

@@ -1,0 +1,200 @@
+#include "FormSave.h"
+
+#include "FormLoad.h"
+#include "ImagingGui.h"
+#include "app/core/Bitmap.h"
+#include "app/core/Config.h"
+#include "app/gui/AppGlobals.h"
+#include "app/gui/FormMain.h"
+#include "imaging/magick/Lead.h"
+#include "skin/widgets/ApplyInterface.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace lino {
+
+namespace {
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString WorksFolder() {
+    const QString works = Globals().WorkDirName.isEmpty() ? QStringLiteral("Works") : Globals().WorkDirName;
+    return QDir::cleanPath(ProgramDir() + works);
+}
+
+} // namespace
+
+TGraphicButton* TFormSave::MakeButton(const QString& name, QRect bounds) {
+    auto* b = new TGraphicButton(this, name);
+    b->setGeometry(bounds);
+    TGraphicResource& r = b->Resource();
+    r.SetCols(4);
+    r.SetAutoNormal(0);
+    r.SetAutoEnter(1);
+    r.SetAutoPressed(2);
+    r.SetAutoLeave(0);
+    r.SetWidth(bounds.width());
+    r.SetHeight(bounds.height());
+    r.SetImage(ImageButtons);
+    b->SetActiveAlpha(128);
+    return b;
+}
+
+TFormSave::TFormSave(QWidget* parent) : TSkinnedForm(QStringLiteral("FormSave"), parent) {
+    resize(274, 196);
+    SetColor(0x00B0D6EA);
+    SetSkinKeys(QStringLiteral("FormSave.Skin"), QStringLiteral("FormSave.psd"),
+                QStringLiteral("FormSaveButtons"), QStringLiteral("ButSave.psd"));
+    ImageButtons = new TImage(this, QStringLiteral("ImageButtons"));
+    ImageButtons->hide();
+    CaptionBar = new TCaptionBar(this);
+    CaptionBar->setGeometry(0, 0, 274, 24);
+    ButtonExit = new TGraphicButton(CaptionBar, QStringLiteral("ButtonExit"));
+    SetupExitButton(253);
+    const QSize bs(64, 56);
+    ButtonSaveImage = MakeButton(QStringLiteral("ButtonSaveImage"), QRect(QPoint(21, 78), bs));
+    ButtonSaveWork = MakeButton(QStringLiteral("ButtonSaveWork"), QRect(QPoint(101, 78), bs));
+    ButtonSaveClipboard = MakeButton(QStringLiteral("ButtonSaveClipboard"), QRect(QPoint(181, 78), bs));
+
+    ImageSaveDialog = new QFileDialog(this);
+    ImageSaveDialog->setObjectName(QStringLiteral("ImageSaveDialog"));
+    ImageSaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    ImageSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    ImageSaveDialog->setFileMode(QFileDialog::AnyFile);
+    ImageSaveDialog->setOption(QFileDialog::ReadOnly, false);
+    WorkSaveDialog = new QFileDialog(this);
+    WorkSaveDialog->setObjectName(QStringLiteral("WorkSaveDialog"));
+    WorkSaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    WorkSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    WorkSaveDialog->setFileMode(QFileDialog::AnyFile);
+
+    ButtonSaveImage->OnClick = [this] { ButtonSaveImageClick(); };
+    ButtonSaveWork->OnClick = [this] { ButtonSaveWorkClick(); };
+    ButtonSaveClipboard->OnClick = [this] { ButtonSaveClipboardClick(); };
+
+    ApplyInterfaceInfo(this);
+    setWindowTitle(GetTerm(QStringLiteral("ProductName")));
+    CaptionBar->SetCaption(GetTerm(QStringLiteral("FormSaveCaption")));
+    SetButtonHints(this);
+}
+
+TFormSave::~TFormSave() = default;
+
+void TFormSave::FormShow() {
+    if (TFormMain* main = FormMainWindow())
+        main->ButtonSave->SetPressed(true);
+}
+
+void TFormSave::FormHide() {
+    if (TFormMain* main = FormMainWindow())
+        main->ButtonSave->SetPressed(false);
+}
+
+int TFormSave::FormatCodeFor(const QString& fileName) {
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    if (ext == QLatin1String("JPG") || ext == QLatin1String("JPEG"))
+        return FILE_JPEG;
+    if (ext == QLatin1String("PSD"))
+        return FILE_PSD;
+    if (ext == QLatin1String("TIF"))
+        return FILE_TIF;
+    if (ext == QLatin1String("PCX"))
+        return FILE_PCX;
+    if (ext == QLatin1String("TGA"))
+        return FILE_TGA;
+    if (ext == QLatin1String("PNG"))
+        return FILE_PNG;
+    return FILE_BMP;
+}
+
+bool TFormSave::EnoughFreeSpace(const QString& fileName, qint64 needed) {
+    const QStorageInfo storage(QFileInfo(fileName).absolutePath());
+    if (!storage.isValid() || !storage.isReady())
+        return false;
+    return storage.bytesAvailable() > needed;
+}
+
+bool TFormSave::WritePicture(const QImage& snapshot, const QString& fileName) {
+    if (snapshot.isNull())
+        return false;
+    QImage picture = snapshot.convertToFormat(BitmapFormat);
+    SetAlphaChannel(picture, 255);
+    // Quality factor 16: a good JPEG picture.
+    return LeadSaveBitmap(picture, fileName, FormatCodeFor(fileName), 32, 16) == LeadSuccess;
+}
+
+void TFormSave::ButtonSaveImageClick() {
+    ImageSaveDialog->setNameFilters(SaveImageFilters());
+    ImageSaveDialog->setDirectory(WorksFolder());
+    const QString path = RunFileDialog(*ImageSaveDialog);
+    if (path.isEmpty())
+        return;
+    hide();
+    close();
+    QCoreApplication::processEvents();
+    bool ok = false;
+    {
+        BusyCursor busy;
+        const QImage palm = Workspace().PalmImage ? Workspace().PalmImage() : QImage();
+        if (!palm.isNull() && EnoughFreeSpace(path, NeededSpace(palm.size()))) {
+            QImage snapshot = Workspace().Snapshot ? Workspace().Snapshot() : QImage();
+            ok = WritePicture(snapshot, path);
+        }
+    }
+    // A write that fails is reported like too little space: the person must know the
+    // picture is not there.
+    if (!ok)
+        ShowNotice(QStringLiteral("MessageUnableSaveImage"));
+}
+
+void TFormSave::ButtonSaveClipboardClick() {
+    hide();
+    close();
+    QCoreApplication::processEvents();
+    const QImage palm = Workspace().PalmImage ? Workspace().PalmImage() : QImage();
+    if (!palm.isNull())
+        QGuiApplication::clipboard()->setImage(palm);
+}
+
+void TFormSave::ButtonSaveWorkClick() {
+    WorkSaveDialog->setDirectory(WorksFolder());
+    WorkSaveDialog->setNameFilter(WorkFilter());
+    QString ext = Globals().WorkFileExt;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    WorkSaveDialog->setDefaultSuffix(ext);
+    if (!LastWorkFolder().isEmpty())
+        WorkSaveDialog->setDirectory(LastWorkFolder());
+    const QString path = RunFileDialog(*WorkSaveDialog);
+    if (path.isEmpty())
+        return;
+    LastWorkFolder() = QFileInfo(path).absolutePath();
+    hide();
+    close();
+    QCoreApplication::processEvents();
+    bool ok = false;
+    {
+        BusyCursor busy;
+        try {
+            if (Workspace().SaveWork) {
+                Workspace().SaveWork(path);
+                ok = true;
+            }
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    // The save writes through a temporary file, so a failure leaves any earlier work
+    // file intact; the person is told instead of the program ending on the error.
+    if (!ok)
+        ShowNotice(QStringLiteral("MessageUnableSaveImage"));
+}
+
+} // namespace lino

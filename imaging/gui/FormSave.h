@@ -1,0 +1,48 @@
+#pragma once
+
+#include "skin/widgets/SkinnedForm.h"
+
+#include <QFileDialog>
+
+namespace lino {
+
+// The save window: the workspace's rendering as a picture file, the plain hand picture on
+// the clipboard, or the whole work as a work file.
+class TFormSave : public TSkinnedForm {
+    Q_OBJECT
+public:
+    explicit TFormSave(QWidget* parent = nullptr);
+    ~TFormSave() override;
+
+    TImage* ImageButtons;
+    TCaptionBar* CaptionBar;
+    TGraphicButton* ButtonExit;
+    TGraphicButton* ButtonSaveImage;
+    TGraphicButton* ButtonSaveWork;
+    TGraphicButton* ButtonSaveClipboard;
+    QFileDialog* ImageSaveDialog;
+    QFileDialog* WorkSaveDialog;
+
+    void ButtonSaveImageClick();
+    void ButtonSaveClipboardClick();
+    void ButtonSaveWorkClick();
+
+    // The format code for a file name by its extension (upper case): .BMP 6, .JPG and
+    // .JPEG 23, .PSD 76, .TIF 3, .PCX 1, .TGA 4, .PNG 75, anything else 6.
+    static int FormatCodeFor(const QString& fileName);
+    // Bytes a picture of this size needs free on the target: width x height x 4.
+    static qint64 NeededSpace(QSize picture) { return qint64(picture.width()) * picture.height() * 4; }
+    // Whether the target's file system has more than `needed` bytes free.
+    static bool EnoughFreeSpace(const QString& fileName, qint64 needed);
+    // Writes the rendering with lines to `fileName`; false (nothing reported) on failure.
+    static bool WritePicture(const QImage& snapshot, const QString& fileName);
+
+protected:
+    void FormShow() override;
+    void FormHide() override;
+
+private:
+    TGraphicButton* MakeButton(const QString& name, QRect bounds);
+};
+
+} // namespace lino

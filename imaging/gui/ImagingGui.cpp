@@ -1,0 +1,142 @@
+#include "ImagingGui.h"
+
+#include "FormAdjustNew.h"
+#include "FormLoad.h"
+#include "FormSave.h"
+#include "app/core/Config.h"
+#include "app/gui/AppGlobals.h"
+#include "app/gui/FormMain.h"
+#include "app/gui/FormMessage.h"
+
+#include <QFileDialog>
+
+namespace lino {
+
+namespace {
+FileChooser g_chooser;
+NoticeHandler g_notice;
+QRgb g_background = qRgb(0, 0, 0);
+
+QString Entry(const QString& caption, const QString& patterns) {
+    return caption + QStringLiteral(" (") + QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
+
+QString Term(const QString& key, const char* fallback) {
+    const QString t = GetTerm(key);
+    return t.isEmpty() ? QString::fromLatin1(fallback) : t;
+}
+} // namespace
+
+WorkspaceLinks& Workspace() {
+    static WorkspaceLinks links;
+    return links;
+}
+
+QRgb AdjustBackgroundColor() {
+    return g_background;
+}
+
+void SetAdjustBackgroundColor(QRgb color) {
+    g_background = color;
+    if (Workspace().SetBackgroundColor)
+        Workspace().SetBackgroundColor(color);
+}
+
+QString& LastWorkFolder() {
+    static QString folder;
+    return folder;
+}
+
+void SetFileChooser(FileChooser chooser) {
+    g_chooser = std::move(chooser);
+}
+
+QString RunFileDialog(QFileDialog& dialog) {
+    if (g_chooser)
+        return g_chooser(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void SetNoticeHandler(NoticeHandler handler) {
+    g_notice = std::move(handler);
+}
+
+void ShowNotice(const QString& termKey, const char* fallback) {
+    if (g_notice) {
+        g_notice(termKey);
+        return;
+    }
+    const QString text = GetTerm(termKey);
+    if (text.isEmpty() && fallback)
+        ShowMessageWindow(QString::fromUtf8(fallback), mkNotice, true);
+    else
+        ShowMessageWindow(termKey, mkNotice);
+}
+
+QStringList LoadImageFilters() {
+    return {
+        Entry(Term(QStringLiteral("AllGraphicsFilterName"), "All supported graphical formats"),
+              QStringLiteral("*.bmp;*.jpg;*.jpeg;*.psd;*.gif;*.tif;*.pcx;*.tga;*.png;*.eps;*.wmf")),
+        Entry(Term(QStringLiteral("BMP_GraphicFilterName"), "Bitmaps (*.bmp)"), QStringLiteral("*.bmp")),
+        Entry(Term(QStringLiteral("JPG_GraphicFilterName"), "JPEG image files (*.jpg, *.jpeg)"),
+              QStringLiteral("*.jpg;*.jpeg")),
+        Entry(Term(QStringLiteral("PSD_GraphicFilterName"), "PhotoShop files (*.psd)"),
+              QStringLiteral("*.psd")),
+        Entry(Term(QStringLiteral("GIF_GraphicFilterName"), "CompuServe GIF images (*.gif)"),
+              QStringLiteral("*.gif")),
+        Entry(Term(QStringLiteral("TIF_GraphicFilterName"), "Tag image files (*.tif)"),
+              QStringLiteral("*.tif")),
+        Entry(Term(QStringLiteral("PCX_GraphicFilterName"), "PCX files (*.pcx)"), QStringLiteral("*.pcx")),
+        Entry(Term(QStringLiteral("TGA_GraphicFilterName"), "Targa images (*.tga)"), QStringLiteral("*.tga")),
+        Entry(Term(QStringLiteral("PNG_GraphicFilterName"), "Portable Network Graphics (*.png)"),
+              QStringLiteral("*.png")),
+        Entry(Term(QStringLiteral("EPS_GraphicFilterName"), "Enapsulated PostScript files (*.eps)"),
+              QStringLiteral("*.eps")),
+        Entry(Term(QStringLiteral("WMF_GraphicFilterName"), "Metafiles (*.wmf)"), QStringLiteral("*.wmf")),
+        Entry(Term(QStringLiteral("AllFilesFilterName"), "All files (*.*)"), QStringLiteral("*")),
+    };
+}
+
+QStringList SaveImageFilters() {
+    return {
+        Entry(Term(QStringLiteral("BMP_GraphicFilterName"), "Bitmaps (*.bmp)"), QStringLiteral("*.bmp")),
+        Entry(Term(QStringLiteral("JPG_GraphicFilterName"), "JPEG image files (*.jpg, *.jpeg)"),
+              QStringLiteral("*.jpg")),
+        Entry(Term(QStringLiteral("PSD_GraphicFilterName"), "PhotoShop files (*.psd)"),
+              QStringLiteral("*.psd")),
+        Entry(Term(QStringLiteral("TIF_GraphicFilterName"), "Tag image files (*.tif)"),
+              QStringLiteral("*.tif")),
+        Entry(Term(QStringLiteral("PCX_GraphicFilterName"), "PCX files (*.pcx)"), QStringLiteral("*.pcx")),
+        Entry(Term(QStringLiteral("TGA_GraphicFilterName"), "Targa images (*.tga)"), QStringLiteral("*.tga")),
+        Entry(Term(QStringLiteral("PNG_GraphicFilterName"), "Portable Network Graphics (*.png)"),
+              QStringLiteral("*.png")),
+    };
+}
+
+QString WorkFilter() {
+    const QString ext = GetTerm(QStringLiteral("WorkFileExt"));
+    return GetTerm(QStringLiteral("WorkFilterName")) + QStringLiteral(" (*") + ext + QLatin1Char(')');
+}
+
+ImagingWindows CreateImagingWindows(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows) {
+    ImagingWindows w;
+    w.Save = new TFormSave;
+    windows.emplace_back(w.Save);
+    w.Load = new TFormLoad;
+    windows.emplace_back(w.Load);
+    w.Adjust = new TFormAdjustNew;
+    windows.emplace_back(w.Adjust);
+    LinkImagingToWorkspace();
+    if (main) {
+        TFormLoad* load = w.Load;
+        TFormSave* save = w.Save;
+        main->SetButtonAction(main->ButtonLoad, [load] { load->ShowSkinnedModal(); });
+        main->SetButtonAction(main->ButtonSave, [save] { save->ShowSkinnedModal(); });
+    }
+    return w;
+}
+
+} // namespace lino
