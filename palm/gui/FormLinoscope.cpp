@@ -226,6 +226,7 @@ TFormLinoscope::TFormLinoscope(QWidget* parent) : TSkinnedForm(QStringLiteral("F
         m_offset = pos() - main->pos();
         setParent(main, Qt::Widget);
         move(m_offset);
+        hide(); // shown by an analysis or a loaded work, not with the main window
     } else {
         m_offset = pos();
     }

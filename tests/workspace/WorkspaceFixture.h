@@ -1,0 +1,90 @@
+#pragma once
+
+// The windows of the workspace tests: main window, pop-up, message window,
+// palm objects and workspace, created over the delivered data folder, and a
+// model hand fitted as the adjustment window fits it when the user just confirms.
+
+#include "app/core/Config.h"
+#include "app/gui/FormMain.h"
+#include "app/gui/FormMessage.h"
+#include "imaging/core/HandFit.h"
+#include "imaging/core/Jpeg.h"
+#include "palm/gui/FormLinoscope.h"
+#include "palm/gui/FormPalmObjects.h"
+#include "skin/core/InterfaceInfo.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <memory>
+
+namespace fixtures {
+
+inline QString DataDir() {
+    return qEnvironmentVariable("LINOSCOPE_DATA_DIR") + QLatin1Char('/');
+}
+
+// The fitted picture of a delivered model hand and its adjustment background colour.
+struct FittedHand {
+    QImage image;
+    QRgb background = 0;
+};
+
+inline FittedHand FitModelHand(const QString& file = QStringLiteral("LeftSpread.jpg")) {
+    const QImage photo = lino::ReadJpegFile(DataDir() + QStringLiteral("Models/") + file);
+    const lino::HandFitResult fit = lino::FitHandPictureAtStart(photo);
+    return {fit.image, lino::AdjustmentBackgroundColor(photo)};
+}
+
+class Windows {
+public:
+    Windows() {
+        lino::SetProgramDir(DataDir());
+        lino::SetConfig(std::make_unique<lino::IniFile>(DataDir() + QStringLiteral("Linoscope.ini")));
+        lino::SetInterfaceScreenSize(QSize(800, 600));
+        lino::InitInterfaceInfo();
+        main = std::make_unique<lino::TFormMain>();
+        main->SetConfirmExit(false);
+        palmObjects = std::make_unique<lino::TFormPalmObjects>();
+        popup = std::make_unique<lino::TFormPopup>();
+        workspace = std::make_unique<lino::TFormLinoscope>();
+        message = std::make_unique<lino::TFormMessage>();
+        palmObjects->SetWorkspace(workspace.get());
+        main->move(0, 0);
+        main->show();
+    }
+    ~Windows() {
+        workspace.reset();
+        palmObjects.reset();
+        message.reset();
+        popup.reset();
+        main.reset();
+        lino::SetConfig(nullptr);
+    }
+    std::unique_ptr<lino::TFormMain> main;
+    std::unique_ptr<lino::TFormPalmObjects> palmObjects;
+    std::unique_ptr<lino::TFormPopup> popup;
+    std::unique_ptr<lino::TFormLinoscope> workspace;
+    std::unique_ptr<lino::TFormMessage> message;
+};
+
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::MouseButtons held = Qt::NoButton) {
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A press, optional moves and a release on the work area (work-area pixels).
+inline void Click(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(w, QEvent::MouseButtonPress, p, button, button);
+    SendMouse(w, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+}
+
+inline void Drag(QWidget* w, QPoint from, QPoint to) {
+    SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace fixtures
