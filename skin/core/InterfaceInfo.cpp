@@ -459,13 +459,14 @@ private:
     QString m_section, m_sectionType, m_object, m_objectType;
 };
 
-QString decodeLine(QByteArrayView bytes) {
+// UTF-8 when the whole file is valid UTF-8, else Windows-1252 (older files).
+QString decodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = utf8.decode(bytes);
     if (!utf8.hasError())
         return s;
     QStringDecoder cp1252("windows-1252");
-    return cp1252.isValid() ? cp1252.decode(bytes) : QString::fromLatin1(bytes);
+    return cp1252.isValid() ? QString(cp1252.decode(bytes)) : QString::fromLatin1(bytes);
 }
 
 // A description larger than this is not a description.
@@ -493,17 +494,18 @@ void TZovInterfaceInfo::CreateList() {
     m_hasList = true;
 }
 
-void TZovInterfaceInfo::ParseText(const QByteArray& text) {
+void TZovInterfaceInfo::ParseText(const QByteArray& bytes) {
+    const QString text = decodeText(bytes);
     Parser parser(m_records);
     // Lines end at LF, CR LF or a lone CR.
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {
         qsizetype end = start;
-        while (end < n && text[end] != '\n' && text[end] != '\r')
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
             ++end;
-        parser.parseLine(decodeLine(QByteArrayView(text).sliced(start, end - start)));
-        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
+        parser.parseLine(text.sliced(start, end - start));
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
             ++end;
         start = end + 1;
     }

@@ -144,6 +144,10 @@ private Q_SLOTS:
         QTest::newRow("line of delimiters only") << QByteArray(";;;\n  ,, \n") << QStringList{};
         QTest::newRow("tabs and control characters trimmed")
             << QByteArray("\tA = 1;\t\x01\n") << QStringList{"||A|1"};
+        QTest::newRow("utf-8 text") << QByteArray("FontName = 'Caf\xC3\xA9';\n")
+                                    << QStringList{QString::fromUtf8("||FONTNAME|Caf\xC3\xA9")};
+        QTest::newRow("windows-1252 text") << QByteArray("FontName = 'Caf\xE9';\n")
+                                           << QStringList{QString::fromUtf8("||FONTNAME|Caf\xC3\xA9")};
         QTest::newRow("section left open at end of file")
             << QByteArray("SECTION FormLoad TFormLoad\nColor = $00FF00;\n")
             << QStringList{"FORMLOAD||COLOR|$00FF00"};
