@@ -8,6 +8,7 @@
 #include "Startup.h"
 #include "StartupProbe.h"
 #include "app/core/Config.h"
+#include "imaging/gui/ImagingGui.h"
 #include "skin/core/InterfaceInfo.h"
 #include "skin/widgets/ApplyInterface.h"
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     // window that holds an HTML viewer, register the viewer's description
     // settings: SetHtmlViewerApplier(&ApplyHtmlViewerEffect) (html/viewer).
     windows.emplace_back(new TFormMessage);
+    // TFormSave, TFormLoad and TFormAdjustNew; they plug into the load and save buttons.
+    CreateImagingWindows(formMain, windows);
 
     // 9. The first run opens the help at "Start" one timer tick after start.
     if (IsFirstStart())
