@@ -8,7 +8,8 @@
 #include "Startup.h"
 #include "StartupProbe.h"
 #include "app/core/Config.h"
-#include "imaging/gui/ImagingGui.h"
+#include "palm/gui/FormLinoscope.h"
+#include "palm/gui/FormPalmObjects.h"
 #include "skin/core/InterfaceInfo.h"
 #include "skin/widgets/ApplyInterface.h"
 
@@ -58,7 +59,9 @@ int main(int argc, char** argv) {
     // their libraries arrive, then the pop-up.
     auto* formMain = new TFormMain;
     windows.emplace_back(formMain);
-    // TFormPalmObjects, TFormEditImage: created here.
+    auto* formPalmObjects = new TFormPalmObjects;
+    windows.emplace_back(formPalmObjects);
+    // TFormEditImage: created here.
     windows.emplace_back(new TFormPopup);
 
     // 6. The intro video, when "logo.avi" lies beside the program.
@@ -76,9 +79,10 @@ int main(int argc, char** argv) {
     // (formMain->SetButtonAction(formMain->ButtonLoad, ...)). With the first
     // window that holds an HTML viewer, register the viewer's description
     // settings: SetHtmlViewerApplier(&ApplyHtmlViewerEffect) (html/viewer).
+    auto* formLinoscope = new TFormLinoscope;
+    windows.emplace_back(formLinoscope);
+    formPalmObjects->SetWorkspace(formLinoscope);
     windows.emplace_back(new TFormMessage);
-    // TFormSave, TFormLoad and TFormAdjustNew; they plug into the load and save buttons.
-    CreateImagingWindows(formMain, windows);
 
     // 9. The first run opens the help at "Start" one timer tick after start.
     if (IsFirstStart())
