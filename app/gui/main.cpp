@@ -8,6 +8,7 @@
 #include "Startup.h"
 #include "StartupProbe.h"
 #include "app/core/Config.h"
+#include "imaging/gui/ImagingGui.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
 #include "skin/core/InterfaceInfo.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
     windows.emplace_back(formLinoscope);
     formPalmObjects->SetWorkspace(formLinoscope);
     windows.emplace_back(new TFormMessage);
+    // TFormSave, TFormLoad and TFormAdjustNew; they plug into the load and save buttons.
+    CreateImagingWindows(formMain, windows);
 
     // 9. The first run opens the help at "Start" one timer tick after start.
     if (IsFirstStart())
