@@ -96,7 +96,7 @@ void PalmModel::ResetModelDefaults() {
     }
     UserLines.clear();
     HandContour.clear();
-    HandRegion = QRegion();
+    UpdateHandRegion();
 }
 
 bool PalmModel::LinePresent(int line) const {
@@ -157,17 +157,23 @@ bool PalmModel::ModelIsPlausible() const {
 }
 
 void PalmModel::UpdateHandRegion() {
-    if (ContourCount() > 3)
-        HandRegion =
+    handRegion_ = QRegion();
+    handRegionStale_ = ContourCount() > 3; // a point or a line has no inside
+}
+
+const QRegion& PalmModel::HandRegion() const {
+    if (handRegionStale_) {
+        handRegionStale_ = false;
+        handRegion_ =
             QRegion(QPolygon(QList<QPoint>(HandContour.begin(), HandContour.end())), Qt::WindingFill);
-    else
-        HandRegion = QRegion(); // a point or a line has no inside
+    }
+    return handRegion_;
 }
 
 bool PalmModel::IsInsideHand(int x, int y) const {
     if (ContourCount() <= 3)
         return false;
-    return HandRegion.contains(QPoint(x, y));
+    return HandRegion().contains(QPoint(x, y));
 }
 
 } // namespace lino

@@ -157,8 +157,9 @@ public:
     // Outline: boundary pixels in tracing order; the first point is also the last.
     std::vector<QPoint> HandContour;
     int ContourCount() const { return static_cast<int>(HandContour.size()); }
-    // Winding-rule polygon of all outline points; empty unless ContourCount() > 3.
-    QRegion HandRegion;
+    // Winding-rule polygon region of all outline points; empty unless
+    // ContourCount() > 3. Built on first use after UpdateHandRegion().
+    const QRegion& HandRegion() const;
 
     // Outline landmarks and their indices in HandContour.
     QPoint TopPoint, LeftPoint, BottomPoint, RightPoint;
@@ -208,11 +209,15 @@ public:
     // line starts and ends within [LeftPoint.X, RightPoint.X] and at or below TopPoint.
     bool ModelIsPlausible() const;
 
-    // Rebuilds HandRegion from HandContour (winding rule); no region for 3 points or fewer.
+    // Makes HandRegion follow HandContour (winding rule); no region for 3 points or fewer.
     void UpdateHandRegion();
 
     // Point-in-region test against HandRegion (false when there is no region).
     bool IsInsideHand(int x, int y) const;
+
+private:
+    mutable QRegion handRegion_;
+    mutable bool handRegionStale_ = false;
 };
 
 } // namespace lino

@@ -128,7 +128,7 @@ void TestPalmDetection::isolatedSeedGivesSinglePointOutline() {
 
     PalmModel m = ModelWith(brush.Outlines.front());
     m.UpdateHandRegion();
-    QVERIFY(m.HandRegion.isEmpty());
+    QVERIFY(m.HandRegion().isEmpty());
     QVERIFY(!FindLandmarks(m));
     QVERIFY(!m.ModelIsPlausible());
 }

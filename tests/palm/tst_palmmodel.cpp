@@ -198,18 +198,19 @@ void TestPalmModel::insideHand() {
                                      {26, 80},
                                      {50, 5},
                                      {10, 10}});
-    m.HandRegion =
-        QRegion(QPolygon(QList<QPoint>(m.HandContour.begin(), m.HandContour.end())), Qt::WindingFill);
+    m.UpdateHandRegion();
     QCOMPARE(m.IsInsideHand(point.x(), point.y()), inside);
 }
 
 void TestPalmModel::smallOutlineHasNoInside() {
     PalmModel m;
-    m.HandRegion = QRegion(0, 0, 100, 100); // left over from an earlier hand
+    m.HandContour = RectangleOutline(0, 0, 100, 100); // an earlier hand
+    m.UpdateHandRegion();
+    QVERIFY(m.IsInsideHand(50, 50));
     m.HandContour = {QPoint(1, 0), QPoint(2, 0), QPoint(1, 0)};
     QVERIFY(!m.IsInsideHand(50, 50));
     m.UpdateHandRegion();
-    QVERIFY(m.HandRegion.isEmpty());
+    QVERIFY(m.HandRegion().isEmpty());
     QVERIFY(!m.IsInsideHand(1, 0));
     QVERIFY(!m.IsInsideHand(50, 50));
 }
