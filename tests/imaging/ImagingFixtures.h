@@ -26,9 +26,12 @@ inline QImage DiscMarker(QRgb colour) {
     return m;
 }
 
+// Marker pictures of the program folder: none, the test's discs or the delivered ones.
+enum class Markers { None, Discs, Delivered };
+
 class ImagingHome {
 public:
-    explicit ImagingHome(bool markers = true) {
+    explicit ImagingHome(Markers markers = Markers::Discs) {
         root = dir.path() + QLatin1Char('/');
         const QString data = qEnvironmentVariable("LINOSCOPE_DATA_DIR");
         QDir().mkpath(root + QStringLiteral("Intfaces"));
@@ -39,7 +42,11 @@ public:
         QFile::link(data + QStringLiteral("/LinoscopeResults"), root + QStringLiteral("LinoscopeResults"));
         QFile::copy(data + QStringLiteral("/Linoscope.ini"), root + QStringLiteral("Linoscope.ini"));
         QDir().mkpath(root + QStringLiteral("Works"));
-        if (markers) {
+        if (markers == Markers::Delivered) {
+            for (const char* name : {"PointFirst.Psd", "PointSecond.Psd"})
+                QFile::link(data + QStringLiteral("/Intfaces/") + QLatin1String(name),
+                            root + QStringLiteral("Intfaces/") + QLatin1String(name));
+        } else if (markers == Markers::Discs) {
             lino::SavePsdBitmap(DiscMarker(qRgb(220, 30, 30)),
                                 root + QStringLiteral("Intfaces/PointFirst.Psd"), false);
             lino::SavePsdBitmap(DiscMarker(qRgb(30, 30, 220)),

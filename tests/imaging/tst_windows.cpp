@@ -49,7 +49,7 @@ struct Windows {
     QString chosen; // the file every dialog "chooses"
     QStringList dialogFolders;
 
-    explicit Windows(bool markers = true) : home(markers) {
+    explicit Windows(fixtures::Markers markers = fixtures::Markers::Discs) : home(markers) {
         main = std::make_unique<TFormMain>();
         main->SetConfirmExit(false);
         save = std::make_unique<TFormSave>();
@@ -229,7 +229,7 @@ private Q_SLOTS:
     }
 
     void missingMarkersGiveNotice() {
-        Windows w(false);
+        Windows w(fixtures::Markers::None);
         const QImage photo = fixtures::Photo();
         w.StartWith(photo);
         TFormAdjustNew* a = w.adjust.get();
