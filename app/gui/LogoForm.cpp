@@ -87,7 +87,7 @@ bool TLogoForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TLogoForm::PlayAndWait() {
+bool TLogoForm::PlayAndWait() {
     show();
     raise();
     activateWindow();
@@ -95,10 +95,11 @@ void TLogoForm::PlayAndWait() {
     const auto status = VideoBegin->mediaStatus();
     if (VideoBegin->error() != QMediaPlayer::NoError || status == QMediaPlayer::NoMedia ||
         status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::LoadingMedia)
-        return;
+        return false;
     while (isVisible() && VideoBegin->playbackState() != QMediaPlayer::StoppedState &&
            VideoBegin->error() == QMediaPlayer::NoError)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    return VideoBegin->error() == QMediaPlayer::NoError;
 }
 
 } // namespace lino
@@ -107,9 +108,9 @@ void TLogoForm::PlayAndWait() {
 // to play, so the media libraries stay out of an ordinary start.
 extern "C" Q_DECL_EXPORT bool lino_play_intro(const QString* videoFile, QWidget* mainWindow) {
     lino::TLogoForm logo(*videoFile);
-    logo.PlayAndWait();
+    const bool played = logo.PlayAndWait();
     if (mainWindow)
         mainWindow->showMaximized();
     logo.hide();
-    return true;
+    return played;
 }

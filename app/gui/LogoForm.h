@@ -17,8 +17,8 @@ public:
     ~TLogoForm() override;
 
     // Shows the window, plays the video and returns when it has ended, was
-    // stopped, or could not be opened.
-    void PlayAndWait();
+    // stopped, or could not be opened; false when it could not be played.
+    bool PlayAndWait();
     QRect VideoRect() const;
 
 protected:

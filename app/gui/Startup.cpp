@@ -31,19 +31,19 @@ bool CreateConfiguration() {
     return Config() != nullptr;
 }
 
-bool PlayIntroVideo(QWidget* mainWindow) {
+IntroResult PlayIntroVideo(QWidget* mainWindow) {
     const QString video = ProgramDir() + QStringLiteral("logo.avi");
     if (!QFileInfo::exists(video))
-        return false;
+        return IntroResult::NoVideo;
     // The intro lives in a module beside the program (media libraries are large).
     QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/lino_intro"));
     using PlayIntro = bool (*)(const QString*, QWidget*);
     const auto play = reinterpret_cast<PlayIntro>(module.resolve("lino_play_intro"));
     if (!play) {
         qWarning("The intro video is skipped: %s", qPrintable(module.errorString()));
-        return false;
+        return IntroResult::NoVideo;
     }
-    return play(&video, mainWindow);
+    return play(&video, mainWindow) ? IntroResult::Played : IntroResult::NotPlayable;
 }
 
 bool IsFirstStart() {

@@ -18,8 +18,10 @@ QString ConfigErrorText();
 bool CreateConfiguration();
 
 // Plays ProgramDir + "logo.avi" full screen when it exists, then shows the main
-// window. Returns false when there is no video (the main window is shown later).
-bool PlayIntroVideo(QWidget* mainWindow);
+// window. Without a video (or without the intro module) nothing is shown and the
+// caller shows the main window itself.
+enum class IntroResult { NoVideo, Played, NotPlayable };
+IntroResult PlayIntroVideo(QWidget* mainWindow);
 
 // "YES" (any case, default "YES") in [FirstStart] FirstStart.
 bool IsFirstStart();

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     windows.emplace_back(new TFormPopup);
 
     // 6. The intro video, when "logo.avi" lies beside the program.
-    const bool shown = PlayIntroVideo(formMain);
+    const bool shown = PlayIntroVideo(formMain) != IntroResult::NoVideo;
 
     // 7. A freshly read description for the windows created next.
     const QString warning = InitInterfaceInfo();
