@@ -80,6 +80,15 @@ void BM_Plausibility(benchmark::State& state) {
 }
 BENCHMARK(BM_Plausibility);
 
+void BM_HandRegion(benchmark::State& state) {
+    PalmModel m = AnalysedModel();
+    for (auto _ : state) {
+        m.UpdateHandRegion();
+        benchmark::DoNotOptimize(m.HandRegion().rectCount());
+    }
+}
+BENCHMARK(BM_HandRegion)->Unit(benchmark::kMicrosecond);
+
 void BM_IsInsideHand(benchmark::State& state) {
     const PalmModel& m = AnalysedModel();
     int x = 0;

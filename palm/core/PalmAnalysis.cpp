@@ -77,18 +77,24 @@ void ConvolveLanes(const uint16_t* __restrict a, const uint16_t* __restrict b, c
                                        w5 * b[i + 4] + w6 * c[i - 4] + w7 * c[i] + w8 * c[i + 4]);
 }
 
+// Lane sums of each pixel with its left and right neighbours, for lanes 4 .. lanes - 5.
+void HorizontalSums(const uint16_t* __restrict row, int lanes, uint16_t* __restrict sums) {
+    for (int i = 4; i < lanes - 4; ++i)
+        sums[i] = static_cast<uint16_t>(row[i - 4] + row[i] + row[i + 4]);
+}
+
 // The same for a kernel whose eight outer weights are all `ring`: ring times the
-// window's sum plus (centre - ring) times the centre, less the upper-left tap
-// when `dropUpperLeft`. Wrapping 16-bit arithmetic gives the exact in-range sums.
+// window's sum (from the rows' horizontal sums) plus (centre - ring) times the
+// centre, less the upper-left tap when `dropUpperLeft`. Wrapping 16-bit
+// arithmetic gives the exact in-range sums.
 void ConvolveRingLanes(const uint16_t* __restrict a, const uint16_t* __restrict b,
-                       const uint16_t* __restrict c, uint16_t* __restrict col, uint16_t* __restrict acc,
-                       int first, int last, int ring, int centre, bool dropUpperLeft) {
-    for (int i = first - 4; i <= last + 4; ++i)
-        col[i] = static_cast<uint16_t>(a[i] + b[i] + c[i]);
+                       const uint16_t* __restrict ha, const uint16_t* __restrict hb,
+                       const uint16_t* __restrict hc, uint16_t* __restrict acc, int first, int last, int ring,
+                       int centre, bool dropUpperLeft) {
     const uint16_t w = static_cast<uint16_t>(ring), wc = static_cast<uint16_t>(centre - ring);
     const uint16_t w0 = dropUpperLeft ? w : 0;
     for (int i = first; i <= last; ++i)
-        acc[i] = static_cast<uint16_t>(w * (col[i - 4] + col[i] + col[i + 4]) + wc * b[i] - w0 * a[i - 4]);
+        acc[i] = static_cast<uint16_t>(w * (ha[i] + hb[i] + hc[i]) + wc * b[i] - w0 * a[i - 4]);
 }
 
 inline QRgb PackChannels(unsigned b, unsigned g, unsigned r) {
@@ -179,26 +185,34 @@ void SmoothFilter(QImage& source, QImage& dest, const PalmRect& sourceRect, cons
     // centre row y is processed, after it has been widened.
     const int lanes = sw * 4;
     const size_t laneCount = static_cast<size_t>(lanes);
-    std::vector<uint16_t> buffers(laneCount * 5);
+    std::vector<uint16_t> buffers(laneCount * 7);
     uint16_t* r0 = buffers.data();
     uint16_t* r1 = r0 + laneCount;
     uint16_t* r2 = r1 + laneCount;
-    uint16_t* acc = r2 + laneCount;
-    uint16_t* col = acc + laneCount;
-    WidenRow(srow(ys - 1), lanes, r0);
-    WidenRow(srow(ys), lanes, r1);
+    uint16_t* h0 = r2 + laneCount; // horizontal sums of r0, r1, r2
+    uint16_t* h1 = h0 + laneCount;
+    uint16_t* h2 = h1 + laneCount;
+    uint16_t* acc = h2 + laneCount;
 
     const bool ringKernel = kernel[0] == kernel[1] && kernel[0] == kernel[2] && kernel[0] == kernel[3] &&
                             kernel[0] == kernel[5] && kernel[0] == kernel[6] && kernel[0] == kernel[7] &&
                             kernel[0] == kernel[8];
+    auto widen = [&](int y, uint16_t* row, uint16_t* sums) {
+        WidenRow(srow(y), lanes, row);
+        if (ringKernel)
+            HorizontalSums(row, lanes, sums);
+    };
+    widen(ys - 1, r0, h0);
+    widen(ys, r1, h1);
+
     const int firstLane = xs * 4, lastLane = xe * 4 + 3;
     const unsigned k0 = static_cast<unsigned>(kernel[0]);
     for (int y = ys; y <= ye; ++y) {
-        WidenRow(srow(y + 1), lanes, r2);
+        widen(y + 1, r2, h2);
         // In place, the upper-left tap is left out here: its value is the result
         // just written for the previous centre.
         if (ringKernel)
-            ConvolveRingLanes(r0, r1, r2, col, acc, firstLane, lastLane, kernel[0], kernel[4], inPlace);
+            ConvolveRingLanes(r0, r1, h0, h1, h2, acc, firstLane, lastLane, kernel[0], kernel[4], inPlace);
         else
             ConvolveLanes(r0, r1, r2, acc, firstLane, lastLane, kernel, inPlace ? 0 : kernel[0]);
 
@@ -235,6 +249,8 @@ void SmoothFilter(QImage& source, QImage& dest, const PalmRect& sourceRect, cons
         }
         std::swap(r0, r1);
         std::swap(r1, r2);
+        std::swap(h0, h1);
+        std::swap(h1, h2);
     }
 }
 
