@@ -41,8 +41,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+            // Any other event (a shortcut check comes before every key) ends the
+            // travel of the previous key.
+            m_last = nullptr;
             return false;
+        }
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget)
             return false;

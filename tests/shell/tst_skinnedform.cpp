@@ -47,6 +47,7 @@ private Q_SLOTS:
     void showSkinnedModalCancelsWhenTerminating();
     void escapeClosesAllButMain_data();
     void escapeClosesAllButMain();
+    void consecutiveKeysEachReachTheirWindow();
     void f1OpensHelpAtWindowName_data();
     void f1OpensHelpAtWindowName();
     void captionPlacement_data();
@@ -193,6 +194,18 @@ void TestSkinnedForm::escapeClosesAllButMain() {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Escape);
     QCOMPARE(form.isVisible(), isMain);
+}
+
+void TestSkinnedForm::consecutiveKeysEachReachTheirWindow() {
+    TSkinnedForm first(QStringLiteral("FormLoad"));
+    TSkinnedForm second(QStringLiteral("FormSave"));
+    first.show();
+    second.show();
+    // Two presses in a row, without releases between them.
+    QTest::keyPress(&first, Qt::Key_Escape);
+    QTest::keyPress(&second, Qt::Key_Escape);
+    QVERIFY(!first.isVisible());
+    QVERIFY(!second.isVisible());
 }
 
 void TestSkinnedForm::f1OpensHelpAtWindowName_data() {
