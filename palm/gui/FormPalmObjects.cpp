@@ -60,6 +60,7 @@ TPalmObjectList::TPalmObjectList(TFormPalmObjects* owner, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(false);
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(12);

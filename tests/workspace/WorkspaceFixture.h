@@ -38,10 +38,11 @@ inline FittedHand FitModelHand(const QString& file = QStringLiteral("LeftSpread.
 
 class Windows {
 public:
-    Windows() {
+    // `level`: the screen size whose interface description the windows take.
+    explicit Windows(QSize level = QSize(800, 600)) {
         lino::SetProgramDir(DataDir());
         lino::SetConfig(std::make_unique<lino::IniFile>(DataDir() + QStringLiteral("Linoscope.ini")));
-        lino::SetInterfaceScreenSize(QSize(800, 600));
+        lino::SetInterfaceScreenSize(level);
         lino::InitInterfaceInfo();
         main = std::make_unique<lino::TFormMain>();
         main->SetConfirmExit(false);
