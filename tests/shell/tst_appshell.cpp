@@ -97,6 +97,7 @@ private Q_SLOTS:
     void firstStartOpensHelpOnce();
     void screenshotsNeverOverwrite();
     void screenshotsOnF3WhitenLimeCorners();
+    void screenshotFolderThatCannotBeMade();
     void cursorsFallBackWithoutPictures();
 };
 
@@ -306,6 +307,18 @@ void TestAppShell::screenshotsOnF3WhitenLimeCorners() {
     }
     QVERIFY(QFile::exists(base + QStringLiteral("_ButtonYes.jpg")));
     shell.message->close();
+}
+
+void TestAppShell::screenshotFolderThatCannotBeMade() {
+    Shell shell;
+    // A file where the folder should be: the run stops with a message, nothing crashes.
+    QFile blocker(shell.home.root + QStringLiteral("ScreenShots"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    shell.main->show();
+    const QString error = TakeScreenshots(false);
+    QVERIFY(error.startsWith(QStringLiteral("Cannot create folder")));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestAppShell::cursorsFallBackWithoutPictures() {

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void sliderValuePix_data();
     void sliderValuePix();
     void sliderDragging();
+    void sliderWithoutThumb();
 };
 
 void TestGraphicButton::hitTestFollowsAlpha_data() {
@@ -341,6 +342,24 @@ void TestGraphicButton::sliderDragging() {
     s->RenderIfNeeded();
     QCOMPARE(s->SlideBtnTop(), 490 - 5);
     QVERIFY(thumb->isHidden());
+}
+
+void TestGraphicButton::sliderWithoutThumb() {
+    QWidget host;
+    host.resize(100, 100);
+    auto* s = new TGraphicSlider(&host, QStringLiteral("SliderVolume"));
+    s->setGeometry(0, 0, 80, 20); // horizontal
+    s->Resource().SetWidth(80);
+    s->Resource().SetHeight(20);
+    s->SetAllValues(0, 8, 4);
+    QCOMPARE(s->ValuePix(), 40);
+    host.show();
+    // No thumb and no strip: pressing on the track still moves the value and nothing fails.
+    SendMouse(s, QEvent::MouseButtonPress, QPoint(70, 10), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(s, QEvent::MouseButtonRelease, QPoint(70, 10), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(s->Value(), 7);
+    s->RenderIfNeeded();
+    QCOMPARE(s->ComposedImage().size(), QSize(80, 20));
 }
 
 QTEST_MAIN(TestGraphicButton)
