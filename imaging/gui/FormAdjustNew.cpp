@@ -74,6 +74,17 @@ void TAdjustView::mouseReleaseEvent(QMouseEvent* event) {
     m_owner->ResImageMouseUp(event->position().toPoint());
 }
 
+TPictureBox::TPictureBox(QWidget* parent, const QString& name) : QWidget(parent) {
+    setObjectName(name);
+}
+
+void TPictureBox::paintEvent(QPaintEvent*) {
+    if (Picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(0, 0, Picture);
+}
+
 // ---------------------------------------------------------------- window
 
 TGraphicButton* TFormAdjustNew::MakeButton(const QString& name, QRect bounds) {
@@ -103,7 +114,7 @@ TFormAdjustNew::TFormAdjustNew(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     ImageButtons->hide();
     ResImage = new TAdjustView(this, this);
     ResImage->setGeometry(28, 18, AdjustViewSize.width(), AdjustViewSize.height());
-    ImageBlanck = new TImage(this, QStringLiteral("ImageBlanck"));
+    ImageBlanck = new TPictureBox(this, QStringLiteral("ImageBlanck"));
     ImageBlanck->setGeometry(706, 23, 37, 240);
     OkButton = MakeButton(QStringLiteral("OkButton"), QRect(573, 330, 56, 44));
     CancelButton = MakeButton(QStringLiteral("CancelButton"), QRect(657, 330, 56, 44));
@@ -120,7 +131,7 @@ TFormAdjustNew::TFormAdjustNew(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     // The side picture of the confirmed mode.
     QImage blanck(FindFileNoCase(ProgramDir() + QStringLiteral("Intfaces/blanck.bmp")));
     if (!blanck.isNull())
-        ImageBlanck->SetPicture(blanck.convertToFormat(BitmapFormat));
+        ImageBlanck->Picture = blanck.convertToFormat(BitmapFormat);
     ImageBlanck->hide();
     ButtonEditImage->hide();
     // A child of the main window over its working area, at the designed offset.

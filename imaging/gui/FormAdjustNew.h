@@ -30,6 +30,17 @@ private:
     TFormAdjustNew* m_owner;
 };
 
+// A plain picture shown at its own size (the side picture of the confirmed mode).
+class TPictureBox : public QWidget {
+    Q_OBJECT
+public:
+    TPictureBox(QWidget* parent, const QString& name);
+    QImage Picture;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // One drawn element of the adjustment view.
 struct AdjustElement {
     enum Kind { Background, Image, FirstMarker, SecondMarker };
@@ -51,7 +62,7 @@ public:
 
     TImage* ImageButtons;
     TAdjustView* ResImage;
-    TImage* ImageBlanck;
+    TPictureBox* ImageBlanck;
     TGraphicButton* OkButton;
     TGraphicButton* CancelButton;
     TGraphicButton* ButtonEditImage;

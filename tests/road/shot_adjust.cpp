@@ -1,0 +1,61 @@
+// Opens the program's windows on the delivered data with a model hand in the adjustment
+// window and the markers on the middle fingertip and the wrist, for screenshots under a
+// real X server. Arguments: [model file name] [fitted] ; it stays open until killed.
+
+#include "app/core/Config.h"
+#include "app/gui/FormMain.h"
+#include "app/gui/FormMessage.h"
+#include "imaging/gui/FormAdjustNew.h"
+#include "imaging/gui/FormLoad.h"
+#include "imaging/gui/ImagingGui.h"
+#include "skin/core/InterfaceInfo.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace lino;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString data = qEnvironmentVariable("LINOSCOPE_DATA_DIR", QStringLiteral(LINO_DATA_DIR));
+    SetProgramDir(data + QLatin1Char('/'));
+    SetConfig(std::make_unique<IniFile>(data + QStringLiteral("/Linoscope.ini")));
+    const QString model = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("RightSpread.jpg");
+    const bool fitted = argc > 2 && QByteArray(argv[2]) == "fitted";
+
+    std::vector<std::unique_ptr<QWidget>> windows;
+    auto* main = new TFormMain;
+    main->SetConfirmExit(false);
+    windows.emplace_back(main);
+    windows.emplace_back(new TFormMessage);
+    const ImagingWindows w = CreateImagingWindows(main, windows);
+    main->showMaximized();
+
+    QTimer::singleShot(300, [&] {
+        if (!TFormLoad::LoadPictureFile(main->HandBitmap, data + QStringLiteral("/Models/") + model))
+            return;
+        StartAdjustment();
+        TFormAdjustNew* a = w.Adjust;
+        // Reference points of the delivered model hands (photograph pixels).
+        const QPointF tip = model.startsWith(QLatin1String("Left")) ? QPointF(453, 154) : QPointF(452, 155);
+        const QPointF wrist =
+            model.startsWith(QLatin1String("Left")) ? QPointF(461, 1211) : QPointF(499, 1211);
+        const QSize photo = main->HandBitmap.size();
+        for (auto [kind, point] :
+             {std::pair{AdjustElement::FirstMarker, tip}, std::pair{AdjustElement::SecondMarker, wrist}}) {
+            AdjustElement* m = a->Marker(kind);
+            const auto v = PhotoToView(a->Quad, photo, point);
+            if (!m || !v)
+                continue;
+            m->left = v->toPoint().x() - m->picture.width() / 2;
+            m->top = v->toPoint().y() - m->picture.height() / 2;
+        }
+        a->Repaint();
+        if (fitted)
+            a->OKButtonClick();
+    });
+    const int rc = app.exec();
+    windows.clear();
+    SetConfig(nullptr);
+    return rc;
+}
