@@ -99,6 +99,8 @@ private Q_SLOTS:
     void screenshotsOnF3WhitenLimeCorners();
     void screenshotFolderThatCannotBeMade();
     void cursorsFallBackWithoutPictures();
+    void bundledInterfacesApply_data();
+    void bundledInterfacesApply();
 };
 
 void TestAppShell::displayChecks_data() {
@@ -344,6 +346,53 @@ void TestAppShell::cursorsFallBackWithoutPictures() {
     QCOMPARE(CustomCursor(101).hotSpot(), QPoint(3, 28));
     QCOMPARE(CustomCursor(102).hotSpot(), QPoint(5, 6));
     QVERIFY(!CustomCursorFromPicture(103));
+}
+
+void TestAppShell::bundledInterfacesApply_data() {
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("DEFAULT 1024-768") << "DEFAULT" << QSize(1024, 768);
+    QTest::newRow("DEFAULT 800-600") << "DEFAULT" << QSize(800, 600);
+    QTest::newRow("DARK 1024-768") << "DARK" << QSize(1024, 768);
+    QTest::newRow("DARK 800-600") << "DARK" << QSize(800, 600);
+}
+
+void TestAppShell::bundledInterfacesApply() {
+    QFETCH(QString, interface);
+    QFETCH(QSize, screen);
+    const QString data = qEnvironmentVariable("LINOSCOPE_DATA_DIR");
+    if (data.isEmpty() || !QDir(data + QStringLiteral("/Intfaces/") + interface).exists())
+        QSKIP("the delivered interfaces are not there");
+    // A program folder that chooses the interface and reads the delivered skins.
+    fixtures::Home home("[INTERFACES]\nINTERFACE1=" + interface.toLatin1() + ";test;1;\n");
+    QVERIFY(QDir(home.root + QStringLiteral("Intfaces")).removeRecursively());
+    QVERIFY(QFile::link(data + QStringLiteral("/Intfaces"), home.root + QStringLiteral("Intfaces")));
+    SetInterfaceScreenSize(screen);
+    InitInterfaceInfo();
+    QVERIFY(InterfaceInfo()->Loaded());
+    QStringList failures;
+    SetSkinFailureHandler([&](const QString& m) { failures << m; });
+    TFormMain main;
+    TFormMessage message;
+    SetSkinFailureHandler({});
+    QCOMPARE(failures, QStringList());
+    QCOMPARE(main.SkinBitmap().size(), screen);
+    QVERIFY(!main.ImageButtons->Picture().isNull());
+    QVERIFY(!main.ImageSliders->Picture().isNull());
+    // Every button stands where the description puts it, with its cell there too.
+    for (TGraphicButton* b : main.findChildren<TGraphicButton*>()) {
+        const QString key = QStringLiteral("FormMain.") + b->objectName() + QLatin1Char('.');
+        if (GetInterfaceValue(key + QStringLiteral("Left")).isEmpty())
+            continue;
+        QCOMPARE(b->x(), GetInterfaceInteger(key + QStringLiteral("Left")));
+        QCOMPARE(b->y(), GetInterfaceInteger(key + QStringLiteral("Top")));
+        QCOMPARE(b->width(), GetInterfaceInteger(key + QStringLiteral("Width")));
+        QCOMPARE(b->Resource().Top(), GetInterfaceInteger(key + QStringLiteral("ResTop")));
+    }
+    message.show();
+    QVERIFY(!message.SkinBitmap().isNull());
+    QCOMPARE(message.size(), message.SkinBitmap().size());
+    message.close();
 }
 
 QTEST_MAIN(TestAppShell)
