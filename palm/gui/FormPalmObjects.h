@@ -129,7 +129,7 @@ private:
 
     QPointer<TFormLinoscope> m_workspace;
     ColorChooser m_chooser;
-    QColor m_lastColor = Qt::white;
+    QColor m_lastColor = Qt::black;
     bool m_dropRefused = false;
 };
 

@@ -4,8 +4,10 @@
 #include "WorkspaceFixture.h"
 #include "html/viewer/HtmlViewer.h"
 #include "palm/reading/Reading.h"
+#include "palm/reading/WorkFile.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -422,6 +424,65 @@ private Q_SLOTS:
             QCOMPARE(ws->Model.UserLines.size(), size_t(2));
             QCOMPARE(po->EntryCount(), 18);
         }
+    }
+
+    void workFileRoundTrip() {
+        // An edited hand: a moved line end, an included optional line, a user line.
+        PalmModel& m = ws->Model;
+        m.Lines[HeadLine].Points[3] += QPoint(6, -4);
+        m.Lines[DestinyLine].Included = true;
+        TUserLine u;
+        u.Points = {QPoint(100, 100), QPoint(110, 110), QPoint(150, 70), QPoint(140, 60)};
+        u.ControlsOn = true;
+        m.UserLines = {u};
+        ws->RefreshReading();
+        ws->TimerTimer();
+        const PalmModel saved = m;
+        const QStringList pages = ws->Reading.resultPages();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hand.lwf"));
+        SaveWorkFile(m, path, hand.background);
+        // Another hand in between.
+        m.Lines[HeadLine].Points[3] = QPoint(1, 1);
+        m.Lines[DestinyLine].Included = false;
+        m.UserLines.clear();
+        ws->ResetReadingSigns();
+        QCOMPARE(LoadWorkFile(m, path), 1);
+        ws->ShowLoadedWork();
+        QVERIFY(ws->isVisible());
+        QCOMPARE(m.IndexTip, saved.IndexTip);
+        QCOMPARE(m.LittleBase, saved.LittleBase);
+        for (int i = 0; i < MountCount; ++i)
+            QCOMPARE(m.Mounts[size_t(i)].Rect, saved.Mounts[size_t(i)].Rect);
+        for (int i = 0; i < LineCount; ++i) {
+            QCOMPARE(m.Lines[size_t(i)].Points, saved.Lines[size_t(i)].Points);
+            QCOMPARE(m.Lines[size_t(i)].Included, saved.Lines[size_t(i)].Included);
+        }
+        QCOMPARE(m.UserLines.size(), size_t(1));
+        QCOMPARE(m.UserLines[0].Points, u.Points);
+        QVERIFY(!m.UserLines[0].ControlsOn); // user lines come back without handles
+        QCOMPARE(ws->Reading.resultPages(), pages);
+        QCOMPARE(ws->Reading.currentPage(), 0);
+        QCOMPARE(po->EntryCount(), 17);
+        ws->TimerTimer();
+    }
+
+    void filterButton() {
+        int editorRuns = 0;
+        ws->SetImageEditor([&] { ++editorRuns; });
+        QVERIFY(!ws->FilterButton->Pressed());
+        const QImage before = ws->Model.PalmImage;
+        // Not pressed: the image editor opens; the button stays pressed afterwards.
+        ws->FilterButtonClick();
+        QCOMPARE(editorRuns, 1);
+        QVERIFY(ws->FilterButton->Pressed());
+        QCOMPARE(ws->Model.PalmImage, before);
+        // Pressed: the picture goes back to the smoothed copy of the analysis.
+        ws->FilterButtonClick();
+        QCOMPARE(editorRuns, 1);
+        QVERIFY(!ws->FilterButton->Pressed());
+        QCOMPARE(ws->Model.PalmImage, ws->Model.SmoothedImage);
+        ws->SetImageEditor({});
     }
 
     void dragThatChangesASignShowsThePopup() {
