@@ -201,6 +201,72 @@ private Q_SLOTS:
         QCOMPARE(snap.pixel(220 - minX, 300 - minY), qRgb(0, 0, 128));
     }
 
+    void paintsEveryObject() {
+        quietModel();
+        PalmModel& m = ws->Model;
+        for (auto& l : m.Lines)
+            l.Visible = false;
+        for (auto& mt : m.Mounts)
+            mt.Visible = false;
+        const QColor mountColour(10, 200, 30), lineColour(200, 20, 180), userColour(20, 40, 220);
+        ModelMount& mars = m.Mounts[MarsMount];
+        mars.Rect = PalmRect{100, 100, 200, 160};
+        mars.Visible = true;
+        mars.ControlsOn = true;
+        mars.Color = mountColour;
+        ModelLine& head = m.Lines[HeadLine];
+        head.Points = {QPoint(250, 100), QPoint(300, 100), QPoint(350, 100), QPoint(400, 100)};
+        head.Visible = true;
+        head.ControlsOn = true;
+        head.Color = lineColour;
+        TUserLine hidden;
+        hidden.Points = {QPoint(250, 300), QPoint(300, 300), QPoint(350, 300), QPoint(400, 300)};
+        hidden.Visible = false;
+        hidden.ControlsOn = true;
+        hidden.Color = userColour;
+        m.UserLines = {hidden};
+        ws->PaintWorkspace();
+        const QImage& pic = ws->WorkArea->Picture;
+        auto column = [&](int x, int y0, int y1, const QColor& c) {
+            QList<int> rows;
+            for (int y = y0; y <= y1; ++y)
+                if (pic.pixel(x, y) == c.rgb())
+                    rows << y;
+            return rows;
+        };
+        // Three ellipses: the rectangle's, then shrunk by a tenth of 60 (6) and of 48 (4).
+        QCOMPARE(column(150, 95, 115, mountColour), (QList<int>{100, 106, 110}));
+        // Handles on: the dotted rectangle along the left edge.
+        QVERIFY(column(100, 100, 159, mountColour).size() >= 20);
+        QVERIFY(column(100, 100, 159, mountColour).size() < 60);
+        // A line with handles: squares around its control points, the curve through them.
+        QCOMPARE(pic.pixel(300 - 4, 100), lineColour.rgb());
+        QCOMPARE(pic.pixel(300 + 3, 97), lineColour.rgb());
+        QCOMPARE(pic.pixel(325, 100), lineColour.rgb());
+        // A hidden user line: neither handles nor curve.
+        QVERIFY(column(300, 290, 310, userColour).isEmpty());
+        QVERIFY(column(325, 290, 310, userColour).isEmpty());
+        // Fingers in yellow from tip to base with circles at both ends; landmarks as squares.
+        const QPoint tip = ToScreen(ws->View(), m.IndexTip);
+        QCOMPARE(pic.pixel(tip + QPoint(3, 0)), QColor(Qt::yellow).rgb());
+        QCOMPARE(pic.pixel(ToScreen(ws->View(), m.TopPoint) + QPoint(2, 2)), qRgb(0, 255, 0));
+        QCOMPARE(pic.pixel(ToScreen(ws->View(), m.LeftValley1) + QPoint(-2, 2)), qRgb(255, 255, 255));
+        // Hidden, the mount and the line leave the picture.
+        mars.Visible = false;
+        head.Visible = false;
+        ws->PaintWorkspace();
+        QVERIFY(column(150, 95, 115, mountColour).isEmpty());
+        QVERIFY(pic.pixel(325, 100) != lineColour.rgb());
+    }
+
+    void paletteButtonTogglesTheWindow() {
+        QVERIFY(po->isVisible());
+        ws->ButtonPalmObjectsClick();
+        QVERIFY(!po->isVisible());
+        ws->ButtonPalmObjectsClick();
+        QVERIFY(po->isVisible());
+    }
+
     void hitOrder_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QPoint>("at");
