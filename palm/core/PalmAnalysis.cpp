@@ -97,6 +97,12 @@ void ConvolveRingLanes(const uint16_t* __restrict a, const uint16_t* __restrict 
         acc[i] = static_cast<uint16_t>(w * (ha[i] + hb[i] + hc[i]) + wc * b[i] - w0 * a[i - 4]);
 }
 
+// Lanes shifted down to bytes.
+void NarrowLanes(const uint16_t* __restrict lanes, int n, int shift, uint8_t* __restrict out) {
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(lanes[i] >> shift);
+}
+
 inline QRgb PackChannels(unsigned b, unsigned g, unsigned r) {
     return b | (g << 8) | (r << 16);
 }
@@ -218,13 +224,10 @@ void SmoothFilter(QImage& source, QImage& dest, const PalmRect& sourceRect, cons
 
         QRgb* out = reinterpret_cast<QRgb*>(dbits + (y + rowShift) * dstride) + colShift;
         if (!inPlace) {
-            uint8_t* bytes = reinterpret_cast<uint8_t*>(out + xs);
-            const uint16_t* a = acc + firstLane;
-            const int n = lastLane - firstLane + 1;
-            for (int i = 0; i < n; ++i)
-                bytes[i] = static_cast<uint8_t>(a[i] >> shift);
+            NarrowLanes(acc + firstLane, lastLane - firstLane + 1, shift,
+                        reinterpret_cast<uint8_t*>(out + xs));
             for (int x = xs; x <= xe; ++x)
-                out[x] &= 0x00ffffffu;
+                out[x] &= 0x00ffffffu; // bits 24 to 31 zero
         } else if (k0 == 3) {
             // The serial part: each result feeds the next centre's upper-left tap.
             const uint16_t* left = &r0[static_cast<size_t>(xs - 1) * 4];
