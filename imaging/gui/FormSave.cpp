@@ -66,12 +66,14 @@ TFormSave::TFormSave(QWidget* parent) : TSkinnedForm(QStringLiteral("FormSave"),
     ImageSaveDialog = new QFileDialog(this);
     ImageSaveDialog->setObjectName(QStringLiteral("ImageSaveDialog"));
     ImageSaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    ImageSaveDialog->setOption(QFileDialog::HideNameFilterDetails, true);
     ImageSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     ImageSaveDialog->setFileMode(QFileDialog::AnyFile);
     ImageSaveDialog->setOption(QFileDialog::ReadOnly, false);
     WorkSaveDialog = new QFileDialog(this);
     WorkSaveDialog->setObjectName(QStringLiteral("WorkSaveDialog"));
     WorkSaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    WorkSaveDialog->setOption(QFileDialog::HideNameFilterDetails, true);
     WorkSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     WorkSaveDialog->setFileMode(QFileDialog::AnyFile);
 

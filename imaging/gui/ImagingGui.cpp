@@ -17,9 +17,26 @@ FileChooser g_chooser;
 NoticeHandler g_notice;
 QRgb g_background = qRgb(0, 0, 0);
 
+// "*.jpg" becomes "*.[jJ][pP][gG]": file names on this system are case-sensitive, but a
+// picture named "HAND.JPG" belongs to the JPEG filter all the same.
+QString CaseFree(const QString& pattern) {
+    QString out;
+    for (QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A filter in Qt's form; the dialogs hide the pattern part, so the caption shows as the
+// term has it.
 QString Entry(const QString& caption, const QString& patterns) {
-    return caption + QStringLiteral(" (") + QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-           QLatin1Char(')');
+    QStringList list;
+    for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        list << CaseFree(p);
+    return caption + QStringLiteral(" (") + list.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 QString Term(const QString& key, const char* fallback) {
@@ -118,7 +135,8 @@ QStringList SaveImageFilters() {
 
 QString WorkFilter() {
     const QString ext = GetTerm(QStringLiteral("WorkFileExt"));
-    return GetTerm(QStringLiteral("WorkFilterName")) + QStringLiteral(" (*") + ext + QLatin1Char(')');
+    return Entry(GetTerm(QStringLiteral("WorkFilterName")) + QStringLiteral(" (*") + ext + QLatin1Char(')'),
+                 QStringLiteral("*") + ext);
 }
 
 ImagingWindows CreateImagingWindows(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows) {

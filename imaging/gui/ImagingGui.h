@@ -62,10 +62,11 @@ void SetNoticeHandler(NoticeHandler handler);
 void ShowNotice(const QString& termKey, const char* fallback = nullptr);
 
 // The image filter of the load window (twelve entries) and the save window (seven), in
-// Qt's "Caption (*.a *.b);;..." form built from the filter terms.
+// Qt's "Caption (*.a *.b)" form built from the filter terms; the patterns match any case
+// and the dialogs show only the captions.
 QStringList LoadImageFilters();
 QStringList SaveImageFilters();
-// The work filter: WorkFilterName + " (*" + WorkFileExt + ")".
+// The work filter, captioned WorkFilterName + " (*" + WorkFileExt + ")".
 QString WorkFilter();
 
 // Windows created by the start-up: save, load and adjustment, with the main window's load

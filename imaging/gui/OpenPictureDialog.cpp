@@ -71,6 +71,7 @@ void TPreviewForm::paintEvent(QPaintEvent*) {
 
 TFenwoldOpenPictureDialog::TFenwoldOpenPictureDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog, true);
+    setOption(QFileDialog::HideNameFilterDetails, true);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
 

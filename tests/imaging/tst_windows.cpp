@@ -384,9 +384,10 @@ private Q_SLOTS:
                                    QDir(elsewhere.path()).absolutePath()};
         QCOMPARE(w.dialogFolders, expected);
         QCOMPARE(w.load->ImageOpenDialog->nameFilters().size(), 12);
-        QVERIFY(w.load->ImageOpenDialog->nameFilters().constFirst().contains(QStringLiteral("*.eps *.wmf")));
+        QVERIFY(w.load->ImageOpenDialog->nameFilters().constFirst().contains(
+            QStringLiteral("*.[eE][pP][sS] *.[wW][mM][fF]")));
         QCOMPARE(w.load->WorkOpenDialog->nameFilters().constFirst(),
-                 QStringLiteral("Linoscope works (*.lsw)"));
+                 QStringLiteral("Linoscope works (*.lsw) (*.[lL][sS][wW])"));
     }
 
     void clipboard() {
