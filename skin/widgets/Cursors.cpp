@@ -33,10 +33,39 @@ const CustomCursorInfo kCursors[] = {
     {117, "HANDVIDEO", Qt::PointingHandCursor},
 };
 
+// A registered cursor; a picture is read on the first use of its cursor.
 struct Entry {
     QCursor cursor;
     bool fromPicture = false;
+    QString path; // picture still to be read
+    QPoint hot{-1, -1};
+    Qt::CursorShape fallback = Qt::ArrowCursor;
 };
+
+void Resolve(Entry& e) {
+    if (e.path.isEmpty())
+        return;
+    QImage picture(e.path);
+    e.path.clear();
+    if (picture.isNull()) {
+        e.cursor = QCursor(e.fallback);
+        e.fromPicture = false;
+        return;
+    }
+    QPoint hot = e.hot;
+    if (hot == QPoint(-1, -1)) {
+        const QStringList parts = picture.text(QStringLiteral("HotSpot")).split(',');
+        bool okX = false, okY = false;
+        if (parts.size() == 2)
+            hot = QPoint(parts[0].trimmed().toInt(&okX), parts[1].trimmed().toInt(&okY));
+        if (!okX || !okY)
+            hot = QPoint(-1, -1);
+    }
+    if (!picture.rect().contains(hot))
+        hot = QPoint(picture.width() / 2, picture.height() / 2);
+    e.cursor = QCursor(QPixmap::fromImage(picture), hot.x(), hot.y());
+    e.fromPicture = true;
+}
 
 std::map<int, Entry>& registry() {
     static std::map<int, Entry> r;
@@ -79,7 +108,7 @@ std::map<int, QPoint> ReadHotSpots(const QString& path) {
 } // namespace
 
 int RegisterCustomCursors(const QString& folder) {
-    int loaded = 0;
+    int found = 0;
     const QString dir = folder.endsWith('/') ? folder : folder + '/';
     const std::map<int, QPoint> spots = ReadHotSpots(FindFileNoCase(dir + QStringLiteral("hotspots.txt")));
     for (const CustomCursorInfo& info : kCursors) {
@@ -88,44 +117,41 @@ int RegisterCustomCursors(const QString& folder) {
             FindFileNoCase(dir + QString::number(info.number) + '_' + name + QStringLiteral(".png"));
         if (!QFile::exists(path))
             path = FindFileNoCase(dir + name + QStringLiteral(".png"));
-        QImage picture;
-        if (QFile::exists(path))
-            picture.load(path);
-        if (picture.isNull()) {
-            registry()[info.number] = {QCursor(info.fallback), false};
-            continue;
+        Entry e;
+        e.fallback = info.fallback;
+        e.cursor = QCursor(info.fallback);
+        if (QFile::exists(path)) {
+            e.path = path;
+            if (const auto it = spots.find(info.number); it != spots.end())
+                e.hot = it->second;
+            ++found;
         }
-        QPoint hot(picture.width() / 2, picture.height() / 2);
-        const QStringList parts = picture.text(QStringLiteral("HotSpot")).split(',');
-        if (const auto it = spots.find(info.number); it != spots.end()) {
-            hot = it->second;
-        } else if (parts.size() == 2) {
-            bool okX = false, okY = false;
-            const int x = parts[0].trimmed().toInt(&okX);
-            const int y = parts[1].trimmed().toInt(&okY);
-            if (okX && okY)
-                hot = QPoint(x, y);
-        }
-        if (!picture.rect().contains(hot))
-            hot = QPoint(picture.width() / 2, picture.height() / 2);
-        registry()[info.number] = {QCursor(QPixmap::fromImage(picture), hot.x(), hot.y()), true};
-        ++loaded;
+        registry()[info.number] = e;
     }
-    return loaded;
+    return found;
 }
 
 void RegisterCursor(int number, const QCursor& cursor) {
-    registry()[number] = {cursor, true};
+    Entry e;
+    e.cursor = cursor;
+    e.fromPicture = true;
+    registry()[number] = e;
 }
 
 QCursor CustomCursor(int number) {
     const auto it = registry().find(number);
-    return it == registry().end() ? QCursor(Qt::ArrowCursor) : it->second.cursor;
+    if (it == registry().end())
+        return QCursor(Qt::ArrowCursor);
+    Resolve(it->second);
+    return it->second.cursor;
 }
 
 bool CustomCursorFromPicture(int number) {
     const auto it = registry().find(number);
-    return it != registry().end() && it->second.fromPicture;
+    if (it == registry().end())
+        return false;
+    Resolve(it->second);
+    return it->second.fromPicture;
 }
 
 } // namespace lino

@@ -341,11 +341,17 @@ void TestAppShell::cursorsFallBackWithoutPictures() {
     QVERIFY(spots.open(QIODevice::WriteOnly));
     spots.write("# number name x y\n101 BRUSH 3 28\n");
     spots.close();
-    QCOMPARE(RegisterCustomCursors(dir), 2);
+    QFile corrupt(dir + QStringLiteral("103_PIPETTE.png"));
+    QVERIFY(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("not a picture");
+    corrupt.close();
+    QCOMPARE(RegisterCustomCursors(dir), 3);
     QVERIFY(CustomCursorFromPicture(101));
     QCOMPARE(CustomCursor(101).hotSpot(), QPoint(3, 28));
     QCOMPARE(CustomCursor(102).hotSpot(), QPoint(5, 6));
+    // An unreadable picture gives the fallback shape.
     QVERIFY(!CustomCursorFromPicture(103));
+    QCOMPARE(CustomCursor(103).shape(), Qt::CrossCursor);
 }
 
 void TestAppShell::bundledInterfacesApply_data() {
