@@ -180,8 +180,15 @@ private Q_SLOTS:
         const QPoint palm(241, 330);
         QVERIFY(ws->Model.IsInsideHand(palm.x(), palm.y()));
         QCOMPARE(pic.pixel(palm), ws->Model.PalmImage.pixel(palm) | 0xff000000u);
+        // An outline of fewer than 4 points builds no new masked hand.
+        const QImage masked = ws->Model.MaskedHand;
+        ws->Model.HandContour.resize(3);
+        ws->PaintWorkspace();
+        QCOMPARE(ws->Model.MaskedHand, masked);
+        // Without the background option the picture is drawn whole, unmasked.
         ws->SetShowBackground(false);
         QCOMPARE(ws->WorkArea->Picture.pixel(palm), ws->Model.PalmImage.pixel(palm) | 0xff000000u);
+        QCOMPARE(ws->WorkArea->Picture.pixel(2, 470), ws->Model.PalmImage.pixel(2, 470) | 0xff000000u);
     }
 
     void snapshotDrawsHiddenUserLine() {
