@@ -1,7 +1,8 @@
 // Shows the workspace and the palm objects window on a fitted model hand and
 // stays open for a few seconds, so that a screenshot of the screen can be taken:
 //   xvfb-run -a -s "-screen 0 1024x768x24" workspace_shot [model] [seconds]
-// With a third argument "edit" a user line is added and the Sun line excluded first.
+// With a third argument "edit" a user line is added and the Sun line included first;
+// a fourth sets the zoom slider (0..30).
 
 #include "WorkspaceFixture.h"
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
         windows.palmObjects->ButtonPalmObjectsInclExclClick();
         ws->PaintWorkspace();
     }
+    if (argc > 4)
+        ws->SliderScale->SetValue(atoi(argv[4]));
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     return app.exec();
 }
