@@ -243,8 +243,9 @@ void TGraphicButton::paintEvent(QPaintEvent*) {
         return;
     RenderIfNeeded();
     QPainter p(this);
-    // A disabled button is drawn faded so that the user sees it cannot be used.
-    if (!isEnabled())
+    // A disabled button is drawn faded so that the user sees it cannot be used; a
+    // window disabled as a whole (behind a modal window) keeps its look.
+    if (!isEnabledTo(window()))
         p.setOpacity(0.45);
     p.drawImage(0, 0, m_screen);
 }
