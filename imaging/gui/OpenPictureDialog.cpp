@@ -23,12 +23,15 @@ TPreviewPaintBox::TPreviewPaintBox(QWidget* parent) : QWidget(parent) {
 }
 
 QRect TPreviewPaintBox::PictureRect(QSize picture, QSize box) {
-    if (picture.isEmpty())
+    if (picture.isEmpty() || box.isEmpty())
         return {};
     if (picture.width() <= box.width() && picture.height() <= box.height())
         return QRect(QPoint((box.width() - picture.width()) / 2, (box.height() - picture.height()) / 2),
                      picture);
-    if (picture.width() > picture.height())
+    // Stretched from the top-left corner keeping the proportions, to the box width when
+    // the picture is relatively wider than the box, else to the box height, so that it
+    // never runs past the box (a tall picture in a narrow box would otherwise be cut).
+    if (qint64(picture.width()) * box.height() > qint64(picture.height()) * box.width())
         return QRect(0, 0, box.width(),
                      static_cast<int>(qint64(picture.height()) * box.width() / picture.width()));
     return QRect(0, 0, static_cast<int>(qint64(picture.width()) * box.height() / picture.height()),
@@ -102,7 +105,9 @@ TFenwoldOpenPictureDialog::TFenwoldOpenPictureDialog(QWidget* parent) : QFileDia
     // The panel joins the dialog's grid as a new column on the right.
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(PicturePanel, 0, grid->columnCount(), grid->rowCount(), 1);
-    PicturePanel->setMinimumWidth(180);
+    PicturePanel->setMinimumWidth(260);
+    // Room for the file list's columns beside the preview.
+    resize(860, 480);
 
     connect(this, &QFileDialog::currentChanged, this, &TFenwoldOpenPictureDialog::SelectFile);
     connect(PreviewButton, &QToolButton::clicked, this, &TFenwoldOpenPictureDialog::ShowPreview);

@@ -444,16 +444,25 @@ private Q_SLOTS:
 
     void previewPlacement_data() {
         QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("fits: centred") << QSize(50, 20) << QRect(75, 90, 50, 20);
-        QTest::newRow("wide: box width") << QSize(400, 100) << QRect(0, 0, 200, 50);
-        QTest::newRow("tall: box height") << QSize(100, 400) << QRect(0, 0, 50, 200);
-        QTest::newRow("square too big") << QSize(300, 300) << QRect(0, 0, 200, 200);
+        QTest::newRow("fits: centred") << QSize(50, 20) << QSize(200, 200) << QRect(75, 90, 50, 20);
+        QTest::newRow("wide: box width") << QSize(400, 100) << QSize(200, 200) << QRect(0, 0, 200, 50);
+        QTest::newRow("tall: box height") << QSize(100, 400) << QSize(200, 200) << QRect(0, 0, 50, 200);
+        QTest::newRow("square too big") << QSize(300, 300) << QSize(200, 200) << QRect(0, 0, 200, 200);
+        // A portrait photograph in a narrow box keeps inside the box.
+        QTest::newRow("tall picture, narrow box")
+            << QSize(960, 1280) << QSize(160, 400) << QRect(0, 0, 160, 213);
+        QTest::newRow("wide picture, flat box")
+            << QSize(1280, 960) << QSize(400, 100) << QRect(0, 0, 133, 100);
     }
     void previewPlacement() {
         QFETCH(QSize, picture);
+        QFETCH(QSize, box);
         QFETCH(QRect, expected);
-        QCOMPARE(TPreviewPaintBox::PictureRect(picture, QSize(200, 200)), expected);
+        const QRect r = TPreviewPaintBox::PictureRect(picture, box);
+        QCOMPARE(r, expected);
+        QVERIFY(QRect(QPoint(0, 0), box).contains(r));
     }
 
     // ------------------------------------------------------------ save
