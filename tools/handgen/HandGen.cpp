@@ -3,7 +3,7 @@
 // from fixed parameters and fixed random seeds, so running the generator again gives the
 // same files.
 
-#include "imaging/core/Jpeg.h"
+#include "imaging/jpeg/Jpeg.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -247,26 +247,26 @@ struct Painted {
     QPointF wrist;     // reference point of the second marker
 };
 
-Painted paintHand(const HandSpec& spec, QSize size) {
+Painted paintHand(const HandSpec& model, QSize size) {
     const int W = size.width(), H = size.height();
     // The hand fills the picture as the adjustment view first shows it: the middle
     // fingertip near the first marker's start, the wrist near the second's.
     const double L = H * 397.0 / 481.0;
-    const QPointF wrist(W * (0.5 + spec.axisOffset), H * 455.0 / 481.0);
+    const QPointF wrist(W * (0.5 + model.axisOffset), H * 455.0 / 481.0);
 
     // Hand coordinates (y up, unit = hand length, left hand) to picture pixels.
     QTransform toPic;
     toPic.translate(wrist.x(), wrist.y());
-    toPic.rotate(spec.tilt);
-    toPic.scale(spec.right ? -L : L, -L);
+    toPic.rotate(model.tilt);
+    toPic.scale(model.right ? -L : L, -L);
 
-    const std::vector<Finger> fs = fingers(spec.pose);
+    const std::vector<Finger> fs = fingers(model.pose);
     QPainterPath handPic = toPic.map(palmPath());
     for (const Finger& f : fs)
         handPic = handPic.united(fingerPath(f, toPic));
-    handPic = handPic.united(thumbPath(spec.pose, toPic));
+    handPic = handPic.united(thumbPath(model.pose, toPic));
 
-    std::mt19937 rng(spec.seed);
+    std::mt19937 rng(model.seed);
 
     // Coverage of the hand (anti-aliased edge) and its blurred copy for the shading.
     QImage mask(size, QImage::Format_ARGB32_Premultiplied);
@@ -317,7 +317,7 @@ Painted paintHand(const HandSpec& spec, QSize size) {
     std::normal_distribution<float> grain(0.0f, 1.1f);
 
     QImage photo(size, QImage::Format_RGB32);
-    const QColor bg = spec.background, skin = spec.skin;
+    const QColor bg = model.background, skin = model.skin;
     for (int y = 0; y < H; ++y) {
         auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
         for (int x = 0; x < W; ++x) {
@@ -399,15 +399,15 @@ int main(int argc, char** argv) {
         err << "cannot create " << folder << "\n";
         return 2;
     }
-    for (const HandSpec& spec : Specs) {
-        const Painted p = paintHand(spec, size);
-        const QString path = QDir(folder).filePath(QString::fromLatin1(spec.file));
+    for (const HandSpec& model : Specs) {
+        const Painted p = paintHand(model, size);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(model.file));
         QString why;
         if (!lino::WriteJpegFile(p.photo, path, parser.value(qualityOpt).toInt(), &why)) {
             err << why << "\n";
             return 1;
         }
-        out << spec.file << " (" << spec.title << "): middle fingertip " << qRound(p.middleTip.x()) << ","
+        out << model.file << " (" << model.title << "): middle fingertip " << qRound(p.middleTip.x()) << ","
             << qRound(p.middleTip.y()) << ", wrist centre " << qRound(p.wrist.x()) << ","
             << qRound(p.wrist.y()) << "\n";
     }
