@@ -191,11 +191,8 @@ void TFormLoad::ButtonLoadWorkClick() {
     WorkOpenDialog->setNameFilter(WorkFilter());
     WorkOpenDialog->selectFile(QString());
     QString start = LastWorkFolder();
-    if (start.isEmpty()) {
-        const QString works =
-            Globals().WorkDirName.isEmpty() ? QStringLiteral("Works") : Globals().WorkDirName;
-        start = ProgramSubDir(works);
-    }
+    if (start.isEmpty())
+        start = WorksFolder(false);
     WorkOpenDialog->setDirectory(start);
     const QString path = RunFileDialog(*WorkOpenDialog);
     if (path.isEmpty())

@@ -24,11 +24,6 @@ struct BusyCursor {
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QString WorksFolder() {
-    const QString works = Globals().WorkDirName.isEmpty() ? QStringLiteral("Works") : Globals().WorkDirName;
-    return QDir::cleanPath(ProgramDir() + works);
-}
-
 } // namespace
 
 TGraphicButton* TFormSave::MakeButton(const QString& name, QRect bounds) {
@@ -134,7 +129,7 @@ bool TFormSave::WritePicture(const QImage& snapshot, const QString& fileName) {
 
 void TFormSave::ButtonSaveImageClick() {
     ImageSaveDialog->setNameFilters(SaveImageFilters());
-    ImageSaveDialog->setDirectory(WorksFolder());
+    ImageSaveDialog->setDirectory(WorksFolder(true));
     const QString path = RunFileDialog(*ImageSaveDialog);
     if (path.isEmpty())
         return;
@@ -166,7 +161,7 @@ void TFormSave::ButtonSaveClipboardClick() {
 }
 
 void TFormSave::ButtonSaveWorkClick() {
-    WorkSaveDialog->setDirectory(WorksFolder());
+    WorkSaveDialog->setDirectory(WorksFolder(true));
     WorkSaveDialog->setNameFilter(WorkFilter());
     QString ext = Globals().WorkFileExt;
     if (ext.startsWith(QLatin1Char('.')))

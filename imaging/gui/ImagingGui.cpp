@@ -8,7 +8,9 @@
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace lino {
 
@@ -58,6 +60,14 @@ void SetAdjustBackgroundColor(QRgb color) {
     g_background = color;
     if (Workspace().SetBackgroundColor)
         Workspace().SetBackgroundColor(color);
+}
+
+QString WorksFolder(bool create) {
+    const QString name = Globals().WorkDirName.isEmpty() ? QStringLiteral("Works") : Globals().WorkDirName;
+    const QString folder = QDir::cleanPath(ProgramDir() + name);
+    if (QFileInfo(folder).isDir() || (create && QDir().mkpath(folder)))
+        return folder;
+    return QDir::cleanPath(ProgramDir());
 }
 
 QString& LastWorkFolder() {

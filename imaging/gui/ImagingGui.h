@@ -46,6 +46,11 @@ bool LinkImagingToWorkspace();
 QRgb AdjustBackgroundColor();
 void SetAdjustBackgroundColor(QRgb color);
 
+// ProgramDir joined with the works folder (WorkDirName, default "Works"). With `create`
+// a missing folder is made; a folder that is missing (or cannot be made) gives ProgramDir,
+// so a dialog never starts in an unrelated folder.
+QString WorksFolder(bool create);
+
 // The folder of the last work file opened or saved in this run (empty at start).
 QString& LastWorkFolder();
 

@@ -530,6 +530,18 @@ private Q_SLOTS:
         }
     }
 
+    void missingWorksFolder() {
+        Windows w;
+        const QString works = QDir(w.home.root + QStringLiteral("Works")).absolutePath();
+        QVERIFY(QDir(works).removeRecursively());
+        // Opening a work starts in the program folder; saving one makes the works folder.
+        w.load->ButtonLoadWorkClick();
+        QVERIFY(!QFileInfo::exists(works));
+        w.save->ButtonSaveWorkClick();
+        QVERIFY(QFileInfo(works).isDir());
+        QCOMPARE(w.dialogFolders, (QStringList{QDir(w.home.root).absolutePath(), works}));
+    }
+
     void saveClipboardIsThePlainHand() {
         Windows w;
         Workspace().PalmImage = [] { return fixtures::Photo(); };
