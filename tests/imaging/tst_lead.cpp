@@ -85,6 +85,21 @@ private Q_SLOTS:
         QVERIFY(Near(bitmap.pixel(10, 5), qRgb(255, 0, 0), 0));
     }
 
+    void readsWmf() {
+        // A placeable metafile of 100 x 50 units at 96 per inch: one red rectangle.
+        const QString wmf = m_dir.filePath(QStringLiteral("box.wmf"));
+        QFile f(wmf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromHex("d7cdc69a0000000000006400320060000000000027570100090000032800000001000700"
+                                    "00000000050000000b0200000000050000000c023200640007000000fc020000ff000000"
+                                    "0000040000002d010000070000001b043200640000000000030000000000"));
+        f.close();
+        QImage bitmap;
+        QCOMPARE(LeadLoadToBitmap(bitmap, wmf, 32), LeadSuccess);
+        QCOMPARE(bitmap.size(), QSize(75, 38));
+        QVERIFY(Near(bitmap.pixel(10, 10), qRgb(255, 0, 0), 0));
+    }
+
     void screenDepthDecidesAlpha_data() {
         QTest::addColumn<int>("depth");
         QTest::addColumn<int>("asked");
