@@ -440,6 +440,11 @@ private Q_SLOTS:
         QVERIFY(d.Picture().isNull());
         d.SelectFile(WriteFile(dir.filePath(QStringLiteral("bad.lsw")), QByteArray("not a compound file")));
         QVERIFY(d.Picture().isNull());
+        // The preview window: the picture plus 10 pixels inside a border of 5 each way.
+        TPreviewForm preview(fixtures::Photo());
+        QCOMPARE(preview.objectName(), QStringLiteral("PreviewForm"));
+        QCOMPARE(preview.windowTitle(), QStringLiteral("Preview"));
+        QCOMPARE(preview.size(), QSize(620, 420));
     }
 
     void previewPlacement_data() {
