@@ -15,6 +15,7 @@
 #include "palm/reading/Reading.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -190,6 +191,24 @@ private Q_SLOTS:
         Click(w.Save->ButtonSaveWork);
         QVERIFY(QFileInfo(work).size() > 0);
         QVERIFY(messages.isEmpty());
+
+        // The picture file receives the rendering with lines and mounts, the clipboard
+        // the plain hand.
+        const QString picture = home.root + QStringLiteral("Works/road.png");
+        chosen = picture;
+        w.Save->show();
+        Click(w.Save->ButtonSaveImage);
+        QVERIFY(messages.isEmpty());
+        const QImage written(picture);
+        workspace->RenderSnapshot(true, true);
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
+                 workspace->Model.HandSnapshot.convertToFormat(QImage::Format_RGB32));
+        w.Save->show();
+        Click(w.Save->ButtonSaveClipboard);
+        const QImage clip = QGuiApplication::clipboard()->image();
+        if (!clip.isNull())
+            QCOMPARE(clip.convertToFormat(QImage::Format_RGB32),
+                     workspace->Model.PalmImage.convertToFormat(QImage::Format_RGB32));
 
         // 7. Change the hand, then load the work again through the load window.
         workspace->Model.Lines[0].Points[0] += QPoint(7, 7);
