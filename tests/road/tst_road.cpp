@@ -44,6 +44,17 @@ void Click(TGraphicButton* b) {
     Send(b, QEvent::MouseButtonRelease, p, Qt::NoButton);
 }
 
+// Same size and the same red, green and blue everywhere (alpha and pixel format aside).
+bool SameColours(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFFu) != (b.pixel(x, y) & 0xFFFFFFu))
+                return false;
+    return true;
+}
+
 // The geometry a work file keeps, for comparing.
 struct Geometry {
     std::array<QPoint, 8> keyPoints;
@@ -201,14 +212,12 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
         const QImage written(picture);
         workspace->RenderSnapshot(true, true);
-        QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
-                 workspace->Model.HandSnapshot.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(SameColours(written, workspace->Model.HandSnapshot));
         w.Save->show();
         Click(w.Save->ButtonSaveClipboard);
         const QImage clip = QGuiApplication::clipboard()->image();
         if (!clip.isNull())
-            QCOMPARE(clip.convertToFormat(QImage::Format_RGB32),
-                     workspace->Model.PalmImage.convertToFormat(QImage::Format_RGB32));
+            QVERIFY(SameColours(clip, workspace->Model.PalmImage));
 
         // 7. Change the hand, then load the work again through the load window.
         workspace->Model.Lines[0].Points[0] += QPoint(7, 7);
