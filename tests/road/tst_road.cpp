@@ -12,9 +12,12 @@
 #include "imaging/gui/ImagingGui.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
+#include "palm/reading/CompoundFile.h"
 #include "palm/reading/Reading.h"
+#include "palm/reading/WorkFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
@@ -244,6 +247,59 @@ private Q_SLOTS:
         workspace.reset();
         popup.reset();
         objects.reset();
+        main.reset();
+    }
+
+    // A work file whose text stream is empty holds no work: the person is told so and
+    // the hand on the workspace stays as it was.
+    void emptyWorkFileIsTold() {
+        fixtures::ImagingHome home;
+        auto main = std::make_unique<TFormMain>();
+        main->SetConfirmExit(false);
+        auto workspace = std::make_unique<TFormLinoscope>();
+        auto message = std::make_unique<TFormMessage>();
+        std::vector<std::unique_ptr<QWidget>> windows;
+        const ImagingWindows w = CreateImagingWindows(main.get(), windows);
+        QStringList messages;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (message->isVisible()) {
+                messages << message->LabelMessage->text();
+                message->hide();
+            }
+        });
+        watch.start();
+
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(fixtures::Photo().save(&buffer, "BMP"));
+        const auto bytes =
+            BuildCompoundFile({{"ListFile.txt", {}},
+                               {"preview.jpg", {}},
+                               {"hand.bmp", std::vector<std::uint8_t>(bmp.begin(), bmp.end())}});
+        const QString path = home.root + QStringLiteral("Works/empty.lsw");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        f.close();
+
+        PalmModel probe; // the file is read as one without text, not as a damaged one
+        QCOMPARE(LoadWorkFile(probe, path), -1);
+        const QImage before = workspace->Model.PalmImage;
+        SetFileChooser([&](QFileDialog&) { return path; });
+        w.Load->show();
+        Click(w.Load->ButtonLoadWork);
+        SetFileChooser({});
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.constFirst(), GetTerm(QStringLiteral("MessageUnableLoadWork")));
+        QCOMPARE(workspace->Model.PalmImage, before);
+        QVERIFY(!workspace->isVisible());
+        watch.stop();
+        windows.clear();
+        message.reset();
+        workspace.reset();
         main.reset();
     }
 };
