@@ -121,6 +121,8 @@ constexpr TermKey Terms[] = {
     {"OkButtonHint", "FormAdjustNew", ""},
     {"CancelButtonHint", "FormAdjustNew", ""},
     {"ButtonEditImageHint", "FormAdjustNew", ""},
+    {"MessageMarkersMissing", "FormAdjustNew", ""},
+    {"MessagePlaceMarkers", "FormAdjustNew", ""},
     // Image editing window
     {"FormImageEditorCaption", "FormEditImage", ""},
     {"ButtonEditorCloseHint", "FormEditImage", ""},
