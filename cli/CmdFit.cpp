@@ -4,7 +4,7 @@
 
 #include "app/core/Numeric.h"
 #include "imaging/core/HandFit.h"
-#include "imaging/core/Jpeg.h"
+#include "imaging/jpeg/Jpeg.h"
 
 #include <QFile>
 #include <QImageReader>

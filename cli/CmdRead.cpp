@@ -3,7 +3,7 @@
 
 #include "app/core/Config.h"
 #include "imaging/core/HandFit.h"
-#include "imaging/core/Jpeg.h"
+#include "imaging/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
 #include "palm/reading/ModelJson.h"

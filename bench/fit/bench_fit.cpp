@@ -2,7 +2,7 @@
 // view, the analysis and the reading; and the snapshot rendering.
 
 #include "imaging/core/HandFit.h"
-#include "imaging/core/Jpeg.h"
+#include "imaging/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/view/Render.h"
 #ifdef LINO_BENCH_READING

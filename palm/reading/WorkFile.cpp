@@ -1,12 +1,12 @@
 #include "WorkFile.h"
 
 #include "CompoundFile.h"
-#include "Jpeg.h"
 #include "ListFile.h"
 #include "PictureFit.h"
 #include "WindowsBitmap.h"
 
 #include "app/core/Bitmap.h"
+#include "imaging/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
 
@@ -39,8 +39,7 @@ QByteArray BuildWorkFile(PalmModel& model, QRgb background) {
     streams.push_back({ListFileStream, toVector(ListFileBytes(BuildListFile(model)))});
 
     SetAlphaChannel(model.PalmImage, 255);
-    const QByteArray jpeg =
-        EncodePreviewJpeg(WorkFilePreview(model.PalmImage, background), WorkPreviewQuality);
+    const QByteArray jpeg = EncodeJpeg(WorkFilePreview(model.PalmImage, background), WorkPreviewQuality);
     if (jpeg.isEmpty())
         throw WorkFileError("the preview picture cannot be encoded");
     streams.push_back({PreviewStream, toVector(jpeg)});

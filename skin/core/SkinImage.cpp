@@ -17,6 +17,8 @@
 
 namespace lino {
 
+static_assert(SkinJpegOptions.format == BitmapFormat);
+
 ESkinImage::ESkinImage(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message) {}
 
@@ -258,7 +260,7 @@ bool LoadFllBitmap(const QByteArray& data, QImage& bitmap) {
         const quint64 available = quint64(content->size()) - 8;
         if (jpegSize > available)
             return false;
-        const QImage colour = DecodeSkinJpeg(content->mid(8, qsizetype(jpegSize)));
+        const QImage colour = DecodeJpeg(content->mid(8, qsizetype(jpegSize)), nullptr, SkinJpegOptions);
         if (colour.isNull())
             return false;
         // The picture is drawn into a fresh 32-bit bitmap whose alpha the plane then fills.
@@ -282,6 +284,10 @@ bool LoadFllBitmap(const QByteArray& data, QImage& bitmap) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+QImage LoadJpegFromText(const QByteArray& text) {
+    return DecodeJpeg(text + "\r\n", nullptr, SkinJpegOptions);
 }
 
 QString FindPsdFile(const QString& fileName) {
@@ -578,7 +584,7 @@ QByteArray EncodeFll(const QImage& image, int jpegQuality) {
     if (image.isNull())
         return {};
     const QImage src = image.convertToFormat(BitmapFormat);
-    const QByteArray jpeg = EncodeSkinJpeg(src, jpegQuality);
+    const QByteArray jpeg = EncodeJpeg(src, jpegQuality);
     if (jpeg.isEmpty())
         return {};
     const int w = src.width(), h = src.height();

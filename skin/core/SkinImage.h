@@ -5,6 +5,8 @@
 // alpha plane), Windows bitmaps, and the search of a named skin through the
 // interface folders. Every decoder fills a 32-bit bitmap (BitmapFormat).
 
+#include "imaging/jpeg/Jpeg.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -65,11 +67,16 @@ std::optional<QByteArray> InflateToStream(const QByteArray& data, qint64 limit =
 // error the bitmap keeps what was decoded so far. Returns false on an error.
 bool LoadFllBitmap(const QByteArray& data, QImage& bitmap);
 
-// Decodes a JPEG file in memory with libjpeg; a null image (and `error` set)
-// when it is corrupt. Result is BitmapFormat with alpha 255.
-QImage DecodeSkinJpeg(const QByteArray& data, QString* error = nullptr);
-// Encodes with libjpeg (colour only); empty on failure.
-QByteArray EncodeSkinJpeg(const QImage& image, int quality, QString* error = nullptr);
+// How the skin readers decode JPEG (DecodeJpeg): a 32-bit bitmap (BitmapFormat, alpha
+// 255), sides up to MaxSkinDimension, at most 512 MB of decoder memory.
+inline constexpr JpegDecodeOptions SkinJpegOptions{.maxSide = MaxSkinDimension,
+                                                   .maxPixels = qint64(MaxSkinDimension) * MaxSkinDimension,
+                                                   .maxMemory = 512L * 1024 * 1024,
+                                                   .format = QImage::Format_ARGB32};
+// The common encoder (EncodeJpeg) under the name the screenshot writer uses.
+inline QByteArray EncodeSkinJpeg(const QImage& image, int quality, QString* error = nullptr) {
+    return EncodeJpeg(image, quality, error);
+}
 
 // Decodes the bytes of `text` followed by CR LF as a JPEG; null when that fails.
 QImage LoadJpegFromText(const QByteArray& text);

@@ -64,7 +64,7 @@ QImage LoadWorkFilePreview(const QString& workFileName) {
         throw EReadError(QStringLiteral("Cannot read the preview of the work file: ") + workFileName);
 
     QString error;
-    QImage image = DecodeSkinJpeg(data, &error);
+    QImage image = DecodeJpeg(data, &error, SkinJpegOptions);
     if (image.isNull())
         throw EReadError(QStringLiteral("The preview of the work file is invalid: ") + error);
     return image;

@@ -2,7 +2,7 @@
 // and a decoded picture must fit into the adjustment view without failing.
 
 #include "imaging/core/HandFit.h"
-#include "imaging/core/Jpeg.h"
+#include "imaging/jpeg/Jpeg.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,7 @@
 // The fitting of a hand photograph into the adjustment view.
 
 #include "imaging/core/HandFit.h"
-#include "imaging/core/Jpeg.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -388,29 +386,6 @@ private Q_SLOTS:
         QCOMPARE(drag.move(q, QPointF(200, 600)).p[1], QPointF(200, 50));
         q = drag.move(q, QPointF(200, 349));
         QCOMPARE(q.p[1], QPointF(200, 349));
-    }
-
-    void jpegRoundTripAndCorruptData() {
-        QImage img(40, 30, QImage::Format_RGB32);
-        img.fill(qRgb(200, 120, 60));
-        QTemporaryDir dir;
-        const QString path = dir.filePath("a.jpg");
-        QString why;
-        QVERIFY2(WriteJpegFile(img, path, 95, &why), qPrintable(why));
-        const QImage back = ReadJpegFile(path, &why);
-        QCOMPARE(back.size(), img.size());
-        QCOMPARE(back.format(), QImage::Format_RGB32);
-        QVERIFY(std::abs(qRed(back.pixel(20, 15)) - 200) <= 3);
-        QByteArray data = EncodeJpeg(img, 80);
-        QVERIFY(!DecodeJpeg(data).isNull());
-        // Truncated and garbage data: an error, no exit.
-        why.clear();
-        QVERIFY(DecodeJpeg(data.left(20), &why).isNull());
-        QVERIFY(!why.isEmpty());
-        QVERIFY(DecodeJpeg(QByteArray(100, 'x'), &why).isNull());
-        QVERIFY(!why.isEmpty());
-        QVERIFY(ReadJpegFile(dir.filePath("missing.jpg"), &why).isNull());
-        QVERIFY(why.contains("missing.jpg"));
     }
 };
 

@@ -3,7 +3,7 @@
 // and once with the markers on the reference points the help describes.
 
 #include "imaging/core/HandFit.h"
-#include "imaging/core/Jpeg.h"
+#include "imaging/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/view/Render.h"
 

@@ -334,7 +334,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("decoded");       // a picture comes out (alpha partly filled)
         QImage img(4, 2, BitmapFormat);
         img.fill(qRgba(10, 20, 30, 255));
-        const QByteArray jpeg = EncodeSkinJpeg(img, 90);
+        const QByteArray jpeg = EncodeJpeg(img, 90);
         auto content = [&](quint32 j, quint32 a, const QByteArray& rest) {
             QByteArray c;
             c.append(char(j & 0xFF))
@@ -437,19 +437,35 @@ private Q_SLOTS:
                  qPrintable(QString::number(p, 16)));
     }
 
+    // The skin readers' JPEG decoding: a 32-bit bitmap, sides up to MaxSkinDimension;
+    // the text form is decoded with CR LF appended. (The codec itself: tests/jpeg.)
     void jpeg() {
         QImage img(16, 8, BitmapFormat);
         img.fill(qRgb(0, 128, 255));
-        const QByteArray jpeg = EncodeSkinJpeg(img, 90);
+        const QByteArray jpeg = EncodeJpeg(img, 90);
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
         QImage back = LoadJpegFromText(jpeg);
         QCOMPARE(back.size(), img.size());
+        QCOMPARE(back.format(), BitmapFormat);
         QCOMPARE(qAlpha(back.pixel(3, 3)), 255);
-        QString error;
-        QVERIFY(DecodeSkinJpeg(jpeg.left(20) + QByteArray(50, 'x'), &error).isNull());
-        QVERIFY(!error.isEmpty());
-        QVERIFY(DecodeSkinJpeg("not a jpeg").isNull());
+        QVERIFY(std::abs(qBlue(back.pixel(3, 3)) - 255) < 4);
+        QVERIFY(LoadJpegFromText("not a jpeg").isNull());
         QVERIFY(LoadJpegFromText(QByteArray()).isNull());
+
+        // The frame header claims a width one beyond the skin limit (height 1): refused
+        // for a skin, while a photograph of that size would be read.
+        QByteArray wide = jpeg;
+        const qsizetype sof = wide.indexOf("\xFF\xC0");
+        QVERIFY(sof > 0);
+        const int width = MaxSkinDimension + 1;
+        wide[sof + 5] = 0;
+        wide[sof + 6] = 1;
+        wide[sof + 7] = char(width >> 8);
+        wide[sof + 8] = char(width & 0xFF);
+        QString error;
+        QVERIFY(DecodeJpeg(wide, &error, SkinJpegOptions).isNull());
+        QVERIFY2(error.contains(QStringLiteral("16385 x 1")), qPrintable(error));
+        QCOMPARE(DecodeJpeg(wide).size(), QSize(width, 1));
     }
 
     void windowsBitmap() {
@@ -471,7 +487,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QImage img(24, 16, BitmapFormat);
         img.fill(qRgb(250, 10, 10));
-        const QByteArray jpeg = EncodeSkinJpeg(img, 70);
+        const QByteArray jpeg = EncodeJpeg(img, 70);
         auto makeWork = [](const QString& path, const char* stream, const QByteArray& data) {
             GError* err = nullptr;
             GsfOutput* sink = gsf_output_stdio_new(QFile::encodeName(path).constData(), &err);

@@ -1,4 +1,4 @@
-#include "Jpeg.h"
+#include "imaging/jpeg/Jpeg.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -29,19 +29,17 @@ struct ErrorManager {
     std::longjmp(err->jump, 1);
 }
 
+// Warnings (among them "premature end of data", after which libjpeg fills the rest of a
+// truncated picture with grey) are not errors here.
 void silentMessage(j_common_ptr, int) {}
-
-// A progressive file with thousands of scans decodes for minutes: refuse it, as
-// libjpeg-turbo's own tools do.
-constexpr int MaxScans = 500;
 
 void limitScans(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor)
         return;
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number > MaxScans) {
+    if (d->input_scan_number > MaxJpegScans) {
         auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-        std::snprintf(err->message, sizeof err->message, "more than %d scans", MaxScans);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans", MaxJpegScans);
         std::longjmp(err->jump, 1);
     }
 }
@@ -51,27 +49,37 @@ void setError(QString* error, const QString& text) {
         *error = text;
 }
 
-// Limits against absurd headers (a few bytes claiming gigapixels).
-constexpr qint64 MaxPixels = 200'000'000;
+void installErrorManager(j_common_ptr cinfo, ErrorManager& err) {
+    cinfo->err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.emit_message = silentMessage;
+}
 
-} // namespace
-
-namespace {
+// Byte layout of a 32-bit QImage pixel in memory.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE OpaqueSpace = JCS_EXT_BGRX;
+constexpr J_COLOR_SPACE AlphaSpace = JCS_EXT_BGRA;
+#else
+constexpr J_COLOR_SPACE OpaqueSpace = JCS_EXT_XRGB;
+constexpr J_COLOR_SPACE AlphaSpace = JCS_EXT_ARGB;
+#endif
 
 // Reads the scan lines into `image` (sized here). Only trivially destructible locals:
 // libjpeg may jump out of this frame.
-bool decodeInto(jpeg_decompress_struct& cinfo, QImage& image, std::vector<unsigned char>& cmykRow,
-                qint64& width, qint64& height) {
+bool decodeInto(jpeg_decompress_struct& cinfo, const JpegDecodeOptions& options, QImage& image,
+                std::vector<unsigned char>& cmykRow, qint64& width, qint64& height) {
     jpeg_read_header(&cinfo, TRUE);
+    const bool alpha = options.format == QImage::Format_ARGB32;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : (alpha ? AlphaSpace : OpaqueSpace);
     width = cinfo.image_width;
     height = cinfo.image_height;
-    if (width <= 0 || height <= 0 || width * height > MaxPixels)
+    if (width <= 0 || height <= 0 || width > options.maxSide || height > options.maxSide ||
+        width * height > options.maxPixels)
         return false;
     jpeg_start_decompress(&cinfo);
     const qint64 w = cinfo.output_width;
-    image = QImage(int(w), int(cinfo.output_height), QImage::Format_RGB32);
+    image = QImage(int(w), int(cinfo.output_height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return false;
     if (cmyk)
@@ -105,16 +113,14 @@ bool decodeInto(jpeg_decompress_struct& cinfo, QImage& image, std::vector<unsign
 
 } // namespace
 
-QImage DecodeJpeg(const QByteArray& data, QString* error) {
+QImage DecodeJpeg(const QByteArray& data, QString* error, const JpegDecodeOptions& options) {
     if (data.isEmpty()) {
         setError(error, QStringLiteral("empty JPEG data"));
         return {};
     }
     jpeg_decompress_struct cinfo{};
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = silentMessage;
+    installErrorManager(reinterpret_cast<j_common_ptr>(&cinfo), err);
     // Objects with destructors exist before the set-up point, so a jump skips none.
     QImage image;
     std::vector<unsigned char> cmykRow;
@@ -128,14 +134,18 @@ QImage DecodeJpeg(const QByteArray& data, QString* error) {
     }
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &progress;
+    if (options.maxMemory > 0)
+        cinfo.mem->max_memory_to_use = options.maxMemory;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
-    const bool ok = decodeInto(cinfo, image, cmykRow, width, height);
+    const bool ok = decodeInto(cinfo, options, image, cmykRow, width, height);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) {
+        const bool allowed = width > 0 && height > 0 && width <= options.maxSide &&
+                             height <= options.maxSide && width * height <= options.maxPixels;
         setError(
             error,
-            image.isNull() && width * height > 0 && width * height <= MaxPixels
+            allowed
                 ? QStringLiteral("not enough memory for the picture")
                 : QStringLiteral("JPEG picture of %1 x %2 pixels is not supported").arg(width).arg(height));
         return {};
@@ -143,14 +153,14 @@ QImage DecodeJpeg(const QByteArray& data, QString* error) {
     return image;
 }
 
-QImage ReadJpegFile(const QString& path, QString* error) {
+QImage ReadJpegFile(const QString& path, QString* error, const JpegDecodeOptions& options) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("cannot open %1: %2").arg(path, f.errorString()));
         return {};
     }
     QString why;
-    QImage img = DecodeJpeg(f.readAll(), &why);
+    QImage img = DecodeJpeg(f.readAll(), &why, options);
     if (img.isNull())
         setError(error, QStringLiteral("%1: %2").arg(path, why));
     return img;
@@ -162,16 +172,19 @@ QByteArray EncodeJpeg(const QImage& source, int quality, QString* error) {
         return {};
     }
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) {
+        setError(error, QStringLiteral("not enough memory for the picture"));
+        return {};
+    }
     jpeg_compress_struct cinfo{};
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = silentMessage;
+    installErrorManager(reinterpret_cast<j_common_ptr>(&cinfo), err);
+    // libjpeg writes these through their addresses, so they stay valid after a jump.
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
-        free(buffer);
+        std::free(buffer);
         setError(error, QStringLiteral("JPEG encoding failed: %1").arg(QString::fromLocal8Bit(err.message)));
         return {};
     }
@@ -180,7 +193,7 @@ QByteArray EncodeJpeg(const QImage& source, int quality, QString* error) {
     cinfo.image_width = JDIMENSION(image.width());
     cinfo.image_height = JDIMENSION(image.height());
     cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
+    cinfo.in_color_space = OpaqueSpace;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
     jpeg_start_compress(&cinfo, TRUE);
@@ -191,7 +204,7 @@ QByteArray EncodeJpeg(const QImage& source, int quality, QString* error) {
     jpeg_finish_compress(&cinfo);
     QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
     jpeg_destroy_compress(&cinfo);
-    free(buffer);
+    std::free(buffer);
     return out;
 }
 
