@@ -2,6 +2,7 @@
 // window and the markers on the middle fingertip and the wrist, for screenshots under a
 // real X server. Arguments: [model file name] [fitted] ; it stays open until killed.
 
+#include "../workspace/DataHome.h"
 #include "app/core/Config.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
@@ -18,8 +19,10 @@ using namespace lino;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString data = qEnvironmentVariable("LINOSCOPE_DATA_DIR", QStringLiteral(LINO_DATA_DIR));
-    SetProgramDir(data + QLatin1Char('/'));
-    SetConfig(std::make_unique<IniFile>(data + QStringLiteral("/Linoscope.ini")));
+    // The windows write their settings; they get a copy of the configuration.
+    const fixtures::DataHome home(data);
+    SetProgramDir(home.root);
+    SetConfig(std::make_unique<IniFile>(home.root + QStringLiteral("Linoscope.ini")));
     const QString model = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("RightSpread.jpg");
     const bool fitted = argc > 2 && QByteArray(argv[2]) == "fitted";
 

@@ -1,9 +1,12 @@
 #pragma once
 
 // The windows of the workspace tests: main window, pop-up, message window,
-// palm objects and workspace, created over the delivered data folder, and a
-// model hand fitted as the adjustment window fits it when the user just confirms.
+// palm objects and workspace, created over a program folder that links to the
+// delivered data (with its own copy of Linoscope.ini, so nothing is written into
+// the data folder), and a model hand fitted as the adjustment window fits it when
+// the user just confirms.
 
+#include "DataHome.h"
 #include "app/core/Config.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
@@ -39,9 +42,9 @@ inline FittedHand FitModelHand(const QString& file = QStringLiteral("LeftSpread.
 class Windows {
 public:
     // `level`: the screen size whose interface description the windows take.
-    explicit Windows(QSize level = QSize(800, 600)) {
-        lino::SetProgramDir(DataDir());
-        lino::SetConfig(std::make_unique<lino::IniFile>(DataDir() + QStringLiteral("Linoscope.ini")));
+    explicit Windows(QSize level = QSize(800, 600)) : home(DataDir()) {
+        lino::SetProgramDir(home.root);
+        lino::SetConfig(std::make_unique<lino::IniFile>(home.root + QStringLiteral("Linoscope.ini")));
         lino::SetInterfaceScreenSize(level);
         lino::InitInterfaceInfo();
         main = std::make_unique<lino::TFormMain>();
@@ -61,7 +64,9 @@ public:
         popup.reset();
         main.reset();
         lino::SetConfig(nullptr);
+        lino::SetProgramDir(QString());
     }
+    DataHome home;
     std::unique_ptr<lino::TFormMain> main;
     std::unique_ptr<lino::TFormPalmObjects> palmObjects;
     std::unique_ptr<lino::TFormPopup> popup;
