@@ -4,11 +4,15 @@
 #include "skin/core/InterfaceInfo.h"
 #include "skin/core/SkinImage.h"
 #include "tools/skingen/Generator.h"
+#include "tools/skingen/Layout.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace lino;
 
@@ -34,6 +38,95 @@ bool nearLime(QRgb c) {
     return !isLime(c) && qGreen(c) >= 160 && qRed(c) <= 96 && qBlue(c) <= 96;
 }
 
+// The description of one interface folder, parsed and loaded.
+bool loadDescription(TZovInterfaceInfo& info, const QString& folder) {
+    const QByteArray text = readAll(dataDir() + "/Intfaces/" + folder + "/INTFACE.TXT");
+    if (text.isEmpty())
+        return false;
+    info.CreateList();
+    try {
+        info.ParseText(text);
+    } catch (const EIntInfo&) {
+        return false;
+    }
+    info.SetLoaded(true);
+    return true;
+}
+
+int luma(QRgb c) {
+    return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000;
+}
+
+int chroma(QRgb c) {
+    return std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)});
+}
+
+// What a person sees of a button cell: how far its icon stands out of its body
+// (the spread between its darker and lighter pixels) and its strongest colour.
+struct CellLook {
+    int spread = 0;
+    int maxChroma = 0;
+};
+
+CellLook look(const QImage& strip, QRect cell) {
+    QList<int> lumas;
+    CellLook l;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QRgb c = strip.pixel(x, y);
+            if (qAlpha(c) < 224)
+                continue;
+            lumas << luma(c);
+            l.maxChroma = std::max(l.maxChroma, chroma(c));
+        }
+    if (!lumas.isEmpty()) {
+        std::sort(lumas.begin(), lumas.end());
+        l.spread = lumas[lumas.size() * 19 / 20] - lumas[lumas.size() / 20];
+    }
+    return l;
+}
+
+// How far apart two cells look: the mean, over the pixels opaque in both, of the
+// largest difference of a colour channel.
+int cellDistance(const QImage& strip, QRect a, QRect b) {
+    qint64 sum = 0, n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = strip.pixel(a.left() + x, a.top() + y);
+            const QRgb q = strip.pixel(b.left() + x, b.top() + y);
+            if (qAlpha(p) < 224 || qAlpha(q) < 224)
+                continue;
+            sum += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+            ++n;
+        }
+    return n ? int(sum / n) : 0;
+}
+
+QImage loadStrip(const QString& folder, const QString& file) {
+    QImage img;
+    LoadPsdBitmap(img, dataDir() + "/Intfaces/" + folder + "/" + file);
+    return img;
+}
+
+int value(const TZovInterfaceInfo& info, const QString& key) {
+    return info.GetValue(key).toInt();
+}
+
+// A control's rectangle as the description places it.
+QRect placed(const TZovInterfaceInfo& info, const QString& prefix) {
+    return QRect(value(info, prefix + "Left"), value(info, prefix + "Top"), value(info, prefix + "Width"),
+                 value(info, prefix + "Height"));
+}
+
+bool hasOpaquePixel(const QImage& img, QRect r) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(img.pixel(x, y)) >= 128)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TestSkingen : public QObject {
@@ -44,6 +137,12 @@ private Q_SLOTS:
     void outlinesAreCutCleanly();
     void descriptionsParse_data();
     void descriptionsParse();
+    void disabledCellsStandApart_data();
+    void disabledCellsStandApart();
+    void cellsLieInTheirStrips_data();
+    void cellsLieInTheirStrips();
+    void palmObjectsLeaveTheWorkspaceFree_data();
+    void palmObjectsLeaveTheWorkspaceFree();
 };
 
 void TestSkingen::committedArtIsReproducible() {
@@ -130,6 +229,145 @@ void TestSkingen::descriptionsParse() {
         const QString file = info.GetValue(QString::fromLatin1(k.key));
         QVERIFY2(!file.isEmpty(), k.key);
         QVERIFY2(dir.exists(file), qPrintable(QString::fromLatin1(k.key) + " -> " + file));
+    }
+}
+
+void TestSkingen::disabledCellsStandApart_data() {
+    outlinesAreCutCleanly_data();
+}
+
+// The palm objects window shows cell 3 of a button whose action has no object
+// to work on; the user must see at a glance that it is out of use.
+void TestSkingen::disabledCellsStandApart() {
+    QFETCH(QString, folder);
+    TZovInterfaceInfo info;
+    QVERIFY(loadDescription(info, folder));
+    const QImage strip = loadStrip(folder, info.GetValue("FormFormLinoscopeButtons"));
+    QVERIFY(!strip.isNull());
+    const QStringList buttons = {"ButtonPalmObjectControlsOnOff", "ButtonPalmObjectsAdd",
+                                 "ButtonDeleteUserLine",          "ButtonPalmObjectsShowHide",
+                                 "ButtonPalmObjectsInclExcl",     "ButtonObjectColor"};
+    int distances = 0;
+    for (const QString& name : buttons) {
+        const QString key = "FormPalmObjects." + name + ".";
+        const QRect cell(value(info, key + "ResLeft"), value(info, key + "ResTop"),
+                         value(info, key + "Width"), value(info, key + "Height"));
+        const QRect disabledCell = cell.translated(3 * cell.width(), 0);
+        QVERIFY2(strip.rect().contains(cell.united(disabledCell)), qPrintable(name));
+        const CellLook normal = look(strip, cell);
+        const CellLook disabled = look(strip, disabledCell);
+        // a grey icon, dimmed against its body
+        QVERIFY2(disabled.maxChroma <= 48,
+                 qPrintable(QString("%1: colour %2").arg(name).arg(disabled.maxChroma)));
+        QVERIFY2(2 * disabled.spread <= normal.spread,
+                 qPrintable(
+                     QString("%1: spread %2 against %3").arg(name).arg(disabled.spread).arg(normal.spread)));
+        distances += cellDistance(strip, cell, disabledCell);
+    }
+    // and the whole cell well apart from the live one
+    const int meanDistance = distances / int(buttons.size());
+    QVERIFY2(meanDistance >= 44, qPrintable(QString("mean distance %1").arg(meanDistance)));
+}
+
+void TestSkingen::cellsLieInTheirStrips_data() {
+    outlinesAreCutCleanly_data();
+}
+
+// Every cell a control can show lies inside the picture it is cut from and is
+// not empty: four for a button, two for a slider track (cell 1 is shown while
+// the slider is held), four for a thumb.
+void TestSkingen::cellsLieInTheirStrips() {
+    QFETCH(QString, folder);
+    TZovInterfaceInfo info;
+    QVERIFY(loadDescription(info, folder));
+    const bool big = folder.endsWith("1024-768");
+    const skingen::Level level = skingen::makeLevel(big ? 2 : 1);
+    QMap<QString, QImage> strips;
+    auto strip = [&](const QString& file) -> const QImage& {
+        if (!strips.contains(file))
+            strips.insert(file, loadStrip(folder, file));
+        return strips[file];
+    };
+    const QImage& sliders = strip(info.GetValue("Sliders"));
+    QVERIFY(!sliders.isNull());
+    int buttons = 0, tracks = 0, thumbs = 0;
+    for (const skingen::Window& w : level.windows) {
+        for (const skingen::Control& c : w.controls) {
+            const QString key = w.section + "." + c.name + ".";
+            if (c.kind == skingen::Kind::Button) {
+                const bool shared = c.name == "ButtonExit" || c.name == "ButtonMinimize";
+                const QImage& img = strip(shared ? QString(skingen::SharedStrip) : w.strip);
+                QVERIFY2(!img.isNull(), qPrintable(w.strip));
+                const QRect cell(value(info, key + "ResLeft"), value(info, key + "ResTop"),
+                                 value(info, key + "Width"), value(info, key + "Height"));
+                QCOMPARE(cell.size(), c.r.size());
+                for (int k = 0; k < 4; ++k) {
+                    const QRect r = cell.translated(k * cell.width(), 0);
+                    QVERIFY2(img.rect().contains(r) && hasOpaquePixel(img, r),
+                             qPrintable(QString("%1 cell %2").arg(key).arg(k)));
+                }
+                ++buttons;
+            } else if (c.kind == skingen::Kind::Slider) {
+                const QRect cell(value(info, key + "ResLeft"), value(info, key + "ResTop"),
+                                 value(info, key + "ResWidth"), value(info, key + "ResHeight"));
+                QCOMPARE(cell.size(), placed(info, key).size());
+                for (int k = 0; k < 2; ++k) {
+                    const QRect r = cell.translated(k * cell.width(), 0);
+                    QVERIFY2(sliders.rect().contains(r) && hasOpaquePixel(sliders, r),
+                             qPrintable(QString("%1 track cell %2").arg(key).arg(k)));
+                }
+                ++tracks;
+                if (c.thumb.isEmpty())
+                    continue;
+                const QString thumbKey = w.section + "." + c.thumb + ".";
+                const QRect thumb(value(info, thumbKey + "ResLeft"), value(info, thumbKey + "ResTop"),
+                                  value(info, thumbKey + "Width"), value(info, thumbKey + "Height"));
+                QCOMPARE(thumb.size(), c.thumbSize);
+                for (int k = 0; k < 4; ++k) {
+                    const QRect r = thumb.translated(k * thumb.width(), 0);
+                    QVERIFY2(sliders.rect().contains(r) && hasOpaquePixel(sliders, r),
+                             qPrintable(QString("%1 cell %2").arg(thumbKey).arg(k)));
+                }
+                ++thumbs;
+            }
+        }
+    }
+    QVERIFY(buttons > 80);
+    QCOMPARE(tracks, 10);
+    QCOMPARE(thumbs, 3);
+}
+
+void TestSkingen::palmObjectsLeaveTheWorkspaceFree_data() {
+    outlinesAreCutCleanly_data();
+}
+
+// The palm objects window, shown beside or over the workspace, covers neither
+// the work area with its sliders nor any of the workspace's buttons (the one
+// that hides the window among them), and stays on the screen.
+void TestSkingen::palmObjectsLeaveTheWorkspaceFree() {
+    QFETCH(QString, folder);
+    TZovInterfaceInfo info;
+    QVERIFY(loadDescription(info, folder));
+    const QSize screen = folder.endsWith("1024-768") ? QSize(1024, 768) : QSize(800, 600);
+    QImage skin;
+    LoadPsdBitmap(skin, dataDir() + "/Intfaces/" + folder + "/" + info.GetValue("FormLayers.Skin"));
+    QVERIFY(!skin.isNull());
+    const QRect palm(QPoint(value(info, "FormPalmObjects.Left"), value(info, "FormPalmObjects.Top")),
+                     skin.size());
+    QVERIFY2(QRect(QPoint(0, 0), screen).contains(palm), qPrintable(folder));
+    const QPoint workspace(value(info, "FormLinoscope.Left"), value(info, "FormLinoscope.Top"));
+    QStringList controls;
+    for (const TParamInfoRecord& r : info.Records())
+        if (r.Section == "FORMLINOSCOPE" && r.Parameter == "LEFT" && !r.ObjectName.isEmpty())
+            controls << r.ObjectName;
+    QVERIFY(controls.contains("WORKAREA"));
+    QVERIFY(controls.contains("BUTTONPALMOBJECTS"));
+    for (const QString& name : controls) {
+        // the reading pane and its heading may lie under the window
+        if (name == "HTMLVIEWER" || name == "LABELINFERENCE")
+            continue;
+        const QRect r = placed(info, "FormLinoscope." + name + ".").translated(workspace);
+        QVERIFY2(!r.intersects(palm), qPrintable(QString("%1 lies under the palm objects window").arg(name)));
     }
 }
 

@@ -539,11 +539,12 @@ QImage paintButtonRow(const Theme& t, ButtonStyle style, Icon icon, QSize cell) 
 
 QImage paintTrackRow(const Theme& t, QSize size) {
     const bool vertical = size.height() > size.width();
-    QImage row(size.width() * 3, size.height(), QImage::Format_ARGB32);
+    QImage row(size.width() * TrackCellCount, size.height(), QImage::Format_ARGB32);
     row.fill(Qt::transparent);
     QPainter p(&row);
     p.setRenderHint(QPainter::Antialiasing, true);
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < TrackCellCount; ++s) {
+        // cell 1 is shown while the slider is held: it lights up like a hovered control
         const QRectF cell(s * size.width(), 0, size.width(), size.height());
         const double gw = 6;
         QRectF groove = vertical ? QRectF(cell.center().x() - gw / 2, cell.top() + 4, gw, cell.height() - 8)
@@ -567,7 +568,7 @@ QImage paintTrackRow(const Theme& t, QSize size) {
         g.setColorAt(1, s == Hover ? t.trim : t.wellShadow);
         p.setBrush(g);
         p.drawRoundedRect(groove, 3, 3);
-        p.setBrush(s == Pressed ? t.trim : mix(t.well, t.wellShadow, 0.35));
+        p.setBrush(mix(t.well, t.wellShadow, 0.35));
         p.drawRoundedRect(groove.adjusted(1.5, 1.5, -1.5, -1.5), 1.5, 1.5);
     }
     return row;

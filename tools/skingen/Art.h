@@ -22,6 +22,10 @@ QImage paintWindowSkin(const Theme& t, const Window& w);
 QImage paintButtonRow(const Theme& t, ButtonStyle style, Icon icon, QSize cell);
 
 // Slider parts: a track of `size` (vertical when taller than wide) and a thumb.
+// A slider shows its track cell 0, and cell 1 (the next one along x) while the
+// mouse holds it; it never shows another, so a track row has only these two.
+// The thumb row has the four button cells.
+inline constexpr int TrackCellCount = 2;
 QImage paintTrackRow(const Theme& t, QSize size);
 QImage paintThumbRow(const Theme& t, QSize size, bool vertical);
 

@@ -14,43 +14,121 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace lino::skingen {
 
 namespace {
 
-constexpr int ActiveAlpha = 128; // transparent button corners do not click
-constexpr int SliderMargin = 10; // the thumb keeps 10 pixels from both track ends
+constexpr int ActiveAlpha = 128;  // transparent button corners do not click
+constexpr int SliderMargin = 10;  // the thumb keeps 10 pixels from both track ends
+constexpr QSize ExitCell(20, 19); // the caption-bar buttons
 const char* const LabelFont = "DejaVu Sans";
 
 // ------------------------------------------------------------------ strips
 
-// A strip image built of rows of cells; identical looks share a row.
+// A strip image built of rows of cells; identical looks share a row. The rows
+// are packed into as small a picture as the program has to hold: a row keeps
+// its cells side by side (the cell address moves along x), but rows may stand
+// next to each other. Rows added with a fixed place keep it.
 class Strip {
 public:
-    explicit Strip(QString file) : m_file(std::move(file)) {}
+    explicit Strip(QString file = QString()) : m_file(std::move(file)) {}
     const QString& file() const { return m_file; }
 
-    QPoint add(const QString& key, const std::function<QImage()>& paint) {
-        const auto it = m_positions.constFind(key);
-        if (it != m_positions.constEnd())
-            return *it;
-        const QImage row = paint();
-        const QPoint pos(0, m_height);
-        m_rows.append({row, pos});
-        m_height += row.height();
-        m_width = std::max(m_width, row.width());
-        m_positions.insert(key, pos);
-        return pos;
+    void add(const QString& key, const std::function<QImage()>& paint, std::optional<QPoint> fixed = {}) {
+        if (m_index.contains(key))
+            return;
+        m_index.insert(key, int(m_rows.size()));
+        m_rows.append({paint(), fixed.value_or(QPoint()), fixed.has_value()});
+        m_packed = false;
     }
-    QPoint button(const Theme& t, ButtonStyle style, Icon icon, QSize cell) {
-        const QString key =
-            QString("button %1 %2 %3x%4").arg(int(style)).arg(int(icon)).arg(cell.width()).arg(cell.height());
-        return add(key, [&] { return paintButtonRow(t, style, icon, cell); });
+    static QString buttonKey(ButtonStyle style, Icon icon, QSize cell) {
+        return QString("button %1 %2 %3x%4")
+            .arg(int(style))
+            .arg(int(icon))
+            .arg(cell.width())
+            .arg(cell.height());
     }
+    void button(const Theme& t, ButtonStyle style, Icon icon, QSize cell, std::optional<QPoint> fixed = {}) {
+        const auto paint = [&] { return paintButtonRow(t, style, icon, cell); };
+        add(buttonKey(style, icon, cell), paint, fixed);
+    }
+    // Where the row of `key` starts; valid after pack().
+    QPoint at(const QString& key) const {
+        Q_ASSERT(m_packed);
+        return m_rows[m_index.value(key)].pos;
+    }
+
+    // Places the rows. Taller rows first, each at the lowest free height of the
+    // strip's skyline, then the leftmost; of the strip widths tried (from the
+    // widest row up to twice that) the one that gives the smallest picture wins.
+    void pack() {
+        QList<int> order;
+        int widest = 1;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            widest = std::max(widest, m_rows[i].image.width());
+            if (!m_rows[i].fixed)
+                order.append(i);
+        }
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            const QSize sa = m_rows[a].image.size(), sb = m_rows[b].image.size();
+            if (sa.height() != sb.height())
+                return sa.height() > sb.height();
+            return sa.width() > sb.width();
+        });
+        qint64 bestArea = -1;
+        QList<QPoint> best;
+        for (int limit = widest; limit <= 2 * widest; limit += 4) {
+            QList<QRect> placed;
+            QList<QPoint> pos(m_rows.size());
+            for (int i = 0; i < m_rows.size(); ++i)
+                if (m_rows[i].fixed) {
+                    pos[i] = m_rows[i].pos;
+                    placed.append(QRect(pos[i], m_rows[i].image.size()));
+                }
+            for (int i : order) {
+                const QSize s = m_rows[i].image.size();
+                QList<int> xs{0};
+                for (const QRect& r : placed)
+                    xs << r.right() + 1 << r.left() - s.width();
+                QPoint at(-1, -1);
+                for (int x : xs) {
+                    if (x < 0 || x + s.width() > limit)
+                        continue;
+                    int y = 0;
+                    for (const QRect& r : placed)
+                        if (r.left() < x + s.width() && x <= r.right())
+                            y = std::max(y, r.bottom() + 1);
+                    if (at.x() < 0 || y < at.y() || (y == at.y() && x < at.x()))
+                        at = QPoint(x, y);
+                }
+                pos[i] = at;
+                placed.append(QRect(at, s));
+            }
+            QRect bounds;
+            for (const QRect& r : placed)
+                bounds |= r;
+            const qint64 area = qint64(bounds.right() + 1) * (bounds.bottom() + 1);
+            if (bestArea < 0 || area < bestArea) {
+                bestArea = area;
+                best = pos;
+            }
+        }
+        m_width = m_height = 1;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            m_rows[i].pos = best[i];
+            m_width = std::max(m_width, best[i].x() + m_rows[i].image.width());
+            m_height = std::max(m_height, best[i].y() + m_rows[i].image.height());
+        }
+        m_packed = true;
+    }
+
     QImage image() const {
-        QImage img(std::max(m_width, 1), std::max(m_height, 1), QImage::Format_ARGB32);
+        Q_ASSERT(m_packed);
+        QImage img(m_width, m_height, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
         QPainter p(&img);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -63,11 +141,13 @@ private:
     struct Row {
         QImage image;
         QPoint pos;
+        bool fixed = false;
     };
     QString m_file;
     QList<Row> m_rows;
-    QMap<QString, QPoint> m_positions;
-    int m_width = 0, m_height = 0;
+    QMap<QString, int> m_index;
+    bool m_packed = false;
+    int m_width = 1, m_height = 1;
 };
 
 // ------------------------------------------------------------------ files
@@ -200,8 +280,7 @@ public:
             QPainter p(&img);
             for (const Control& c : w.controls) {
                 if (c.kind == Kind::Button) {
-                    const bool shared = c.name == "ButtonExit" || c.name == "ButtonMinimize";
-                    const QImage& s = stripImages[shared ? QString(SharedStrip) : w.strip];
+                    const QImage& s = stripImages[stripOf(w, c)];
                     p.drawImage(c.r.topLeft(), s, QRect(c.res, c.r.size()));
                 } else if (c.kind == Kind::Slider) {
                     p.drawImage(c.r.topLeft(), sliders, QRect(c.trackRes, c.r.size()));
@@ -238,35 +317,61 @@ private:
         if (it == m_strips.end()) {
             it = m_strips.insert(file, Strip(file));
             // every strip starts with the exit and minimise looks at the same place
-            it->button(m_theme, ButtonStyle::Small, Icon::Close, QSize(20, 19));
-            it->button(m_theme, ButtonStyle::Small, Icon::Minimize, QSize(20, 19));
+            it->button(m_theme, ButtonStyle::Small, Icon::Close, ExitCell, QPoint(0, 0));
+            it->button(m_theme, ButtonStyle::Small, Icon::Minimize, ExitCell, QPoint(0, ExitCell.height()));
         }
         return *it;
     }
 
+    static bool sharedButton(const Control& c) {
+        return c.name == "ButtonExit" || c.name == "ButtonMinimize";
+    }
+    QString stripOf(const Window& w, const Control& c) const {
+        return sharedButton(c) ? QString(SharedStrip) : w.strip;
+    }
+    static QString trackKey(QSize track) {
+        return QString("track %1x%2").arg(track.width()).arg(track.height());
+    }
+    static QString thumbKey(QSize thumb) {
+        return QString("thumb %1x%2").arg(thumb.width()).arg(thumb.height());
+    }
+
+    // Paints every look once, packs the strips, then gives every control the
+    // place of its cells.
     void packStrips() {
         strip(SharedStrip);
-        for (Window& w : m_level.windows) {
-            for (Control& c : w.controls) {
+        for (const Window& w : m_level.windows) {
+            for (const Control& c : w.controls) {
                 if (c.kind == Kind::Button) {
-                    const bool shared = c.name == "ButtonExit" || c.name == "ButtonMinimize";
-                    c.res = strip(shared ? QString(SharedStrip) : w.strip)
-                                .button(m_theme, c.style, c.icon, c.r.size());
+                    strip(stripOf(w, c)).button(m_theme, c.style, c.icon, c.r.size());
                 } else if (c.kind == Kind::Slider) {
                     const QSize track = c.r.size();
-                    c.trackRes = m_sliders.add(QString("track %1x%2").arg(track.width()).arg(track.height()),
-                                               [&] { return paintTrackRow(m_theme, track); });
+                    m_sliders.add(trackKey(track), [&] { return paintTrackRow(m_theme, track); });
                     if (!c.thumb.isEmpty()) {
                         const bool vertical = track.height() > track.width();
                         const QSize ts = c.thumbSize;
-                        c.res = m_sliders.add(QString("thumb %1x%2").arg(ts.width()).arg(ts.height()),
-                                              [&] { return paintThumbRow(m_theme, ts, vertical); });
+                        m_sliders.add(thumbKey(ts), [&] { return paintThumbRow(m_theme, ts, vertical); });
                     }
                 }
             }
         }
         // sliders without a named thumb still get a thumb look in the strip
-        m_sliders.add("thumb 14x18", [&] { return paintThumbRow(m_theme, QSize(14, 18), false); });
+        m_sliders.add(thumbKey(QSize(14, 18)), [&] { return paintThumbRow(m_theme, QSize(14, 18), false); });
+
+        for (Strip& s : m_strips)
+            s.pack();
+        m_sliders.pack();
+        for (Window& w : m_level.windows) {
+            for (Control& c : w.controls) {
+                if (c.kind == Kind::Button) {
+                    c.res = m_strips[stripOf(w, c)].at(Strip::buttonKey(c.style, c.icon, c.r.size()));
+                } else if (c.kind == Kind::Slider) {
+                    c.trackRes = m_sliders.at(trackKey(c.r.size()));
+                    if (!c.thumb.isEmpty())
+                        c.res = m_sliders.at(thumbKey(c.thumbSize));
+                }
+            }
+        }
     }
 
     QString intfaceText() const {
@@ -460,6 +565,13 @@ bool generate(const GeneratorOptions& options, QString* error) {
     QString dummy;
     if (!error)
         error = &dummy;
+    if (!options.mockups.isEmpty()) {
+        for (const Theme& t : {defaultTheme(), darkTheme()})
+            for (int level : {1, 2})
+                if (!InterfaceWriter(t, level).writeMockups(options.mockups, error))
+                    return false;
+        return true;
+    }
     const QString intfaces = options.dataDir + "/Intfaces";
     if (!QDir().mkpath(intfaces)) {
         *error = "Cannot create " + intfaces;
@@ -475,13 +587,6 @@ bool generate(const GeneratorOptions& options, QString* error) {
             if (!writer.write(intfaces + "/" + id, error))
                 return false;
         }
-    }
-    if (!options.mockups.isEmpty()) {
-        for (const Theme& t : {defaultTheme(), darkTheme()})
-            for (int level : {1, 2})
-                if (!InterfaceWriter(t, level).writeMockups(options.mockups, error))
-                    return false;
-        return true;
     }
     if (options.fixedPictures && !writeFixedPictures(intfaces, error))
         return false;

@@ -103,6 +103,7 @@ Level makeLevel(int level) {
     }
 
     // ---------------------------------------------------------------- workspace
+    QRect readingPane; // in main window coordinates
     {
         Window w = makeWindow("FormLinoscope", wsSize, "FormMain2.fcc", SharedStrip);
         w.position = wsPos;
@@ -117,6 +118,7 @@ Level makeLevel(int level) {
         b.label("LabelInference", QRect(colX + 4, 14, colW - 8, 22));
         const int viewerH = big ? 410 : 318;
         b.add("HTMLViewer", Kind::Html, QRect(colX, 40, colW, viewerH));
+        readingPane = QRect(colX, 40, colW, viewerH).translated(wsPos);
         const int navY = 40 + viewerH + 10;
         const int mid = colX + colW / 2;
         b.button("ButtonResPrev", QRect(mid - 52, navY, 44, 34), Icon::ArrowLeft, ButtonStyle::Pill);
@@ -158,22 +160,34 @@ Level makeLevel(int level) {
     }
 
     // ---------------------------------------------------------------- palm objects
+    // At 1024 x 768 the window stands beside the workspace. At 800 x 600 there is
+    // no room beside it: a shorter, narrower window lies over the lower part of
+    // the reading pane, clear of the work area, its sliders and every button of
+    // the workspace (the one that hides this window included).
     {
-        Window w = makeWindow("FormPalmObjects", QSize(250, 347), "FormLayr.psd", SharedStrip);
+        const QSize size = big ? QSize(250, 347) : QSize(236, 284);
+        Window w = makeWindow("FormPalmObjects", size, "FormLayr.psd", SharedStrip);
         w.skinSection = "FormLayers";
-        w.position = big ? QPoint(772, 100) : QPoint(544, 252);
+        w.position = big ? QPoint(772, 100)
+                         : QPoint(readingPane.left() + (readingPane.width() - size.width()) / 2,
+                                  readingPane.bottom() + 1 - size.height());
         w.captionHeight = 22;
         Builder b{w};
         b.captionBar(true);
-        b.add("ListBox", Kind::ListBox, QRect(16, 34, 218, 250));
-        const int y = 298;
+        // the list shows whole entries of 50 pixels: five, or four on the small screen
+        const int margin = big ? 16 : 12;
+        b.add("ListBox", Kind::ListBox,
+              QRect(margin, big ? 34 : 30, size.width() - 2 * margin, big ? 250 : 200));
+        const int y = big ? 298 : 238;
+        const int side = big ? 34 : 32, step = big ? 37 : 36;
+        const int x0 = (size.width() - 5 * step - side) / 2;
         const Icon icons[6] = {Icon::Handles, Icon::PenPlus,   Icon::Trash,
                                Icon::Eye,     Icon::PlusMinus, Icon::Palette};
         const char* names[6] = {"ButtonPalmObjectControlsOnOff", "ButtonPalmObjectsAdd",
                                 "ButtonDeleteUserLine",          "ButtonPalmObjectsShowHide",
                                 "ButtonPalmObjectsInclExcl",     "ButtonObjectColor"};
         for (int i = 0; i < 6; ++i)
-            b.button(names[i], QRect(15 + i * 37, y, 34, 34), icons[i], ButtonStyle::Toggle);
+            b.button(names[i], QRect(x0 + i * step, y, side, side), icons[i], ButtonStyle::Toggle);
         lv.windows.append(w);
     }
 

@@ -89,9 +89,11 @@ inline Theme darkTheme() {
     t.buttonGlow = QColor(60, 220, 214);
     t.pressedTop = QColor(14, 40, 46);
     t.pressedBottom = QColor(24, 70, 76);
-    t.disabledTop = QColor(64, 68, 74);
-    t.disabledBottom = QColor(46, 50, 56);
-    t.disabledIcon = QColor(110, 118, 126);
+    // out of use: a flat tile sunk into the panel with a dim grey icon, well apart
+    // from the glossy slate and cyan of a live button
+    t.disabledTop = QColor(30, 34, 40);
+    t.disabledBottom = QColor(24, 27, 32);
+    t.disabledIcon = QColor(88, 95, 102);
     t.deepTop = QColor(24, 30, 38);
     t.deepBottom = QColor(8, 10, 14);
     t.ornament = QColor(38, 166, 164);
