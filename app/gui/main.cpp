@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     // 8. Second group, in this order: TFormLinoscope, TFormMessage, TFormCamera,
     // TFormHelp, TFormSave, TFormLoad, TFormInternet, TFormSetup, TFormPrint,
     // TFormBook, TFormEmail, TFormAdjustNew. Each window that exists is created
-    // here and plugs its opening into the main window's buttons
+    // at its place and plugs its opening into the main window's buttons
     // (formMain->SetButtonAction(formMain->ButtonLoad, ...)). With the first
     // window that holds an HTML viewer, register the viewer's description
     // settings: SetHtmlViewerApplier(&ApplyHtmlViewerEffect) (html/viewer).
@@ -84,8 +84,11 @@ int main(int argc, char** argv) {
     windows.emplace_back(formLinoscope);
     formPalmObjects->SetWorkspace(formLinoscope);
     windows.emplace_back(new TFormMessage);
-    // TFormSave, TFormLoad and TFormAdjustNew; they plug into the load and save buttons.
-    CreateImagingWindows(formMain, windows);
+    // TFormCamera, TFormHelp: created here.
+    CreateSaveWindow(formMain, windows);
+    CreateLoadWindow(formMain, windows);
+    // TFormInternet, TFormSetup, TFormPrint, TFormBook, TFormEmail: created here.
+    CreateAdjustWindow(windows);
 
     // 9. The first run opens the help at "Start" one timer tick after start.
     if (IsFirstStart())

@@ -128,10 +128,7 @@ TFormAdjustNew::TFormAdjustNew(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     setWindowTitle(GetTerm(QStringLiteral("FormMainCaption")));
     SetButtonHints(this);
     ButtonEditImage->setToolTip(GetTerm(QStringLiteral("ButtonEditImageHint")));
-    // The side picture of the confirmed mode.
-    QImage blanck(FindFileNoCase(ProgramDir() + QStringLiteral("Intfaces/blanck.bmp")));
-    if (!blanck.isNull())
-        ImageBlanck->Picture = blanck.convertToFormat(BitmapFormat);
+    // The side picture of the confirmed mode is read at the first show.
     ImageBlanck->hide();
     ButtonEditImage->hide();
     // A child of the main window over its working area, at the designed offset.
@@ -183,6 +180,12 @@ AdjustElement* TFormAdjustNew::Marker(AdjustElement::Kind kind) {
 
 void TFormAdjustNew::FormShow() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!m_blanckRead) {
+        m_blanckRead = true;
+        const QImage blanck(FindFileNoCase(ProgramDir() + QStringLiteral("Intfaces/blanck.bmp")));
+        if (!blanck.isNull())
+            ImageBlanck->Picture = blanck.convertToFormat(BitmapFormat);
+    }
     if (!isWindow())
         move(m_offset);
     const QSize view = ResImage->size();

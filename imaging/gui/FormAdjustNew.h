@@ -109,6 +109,7 @@ private:
 
     std::function<bool()> m_editor;
     QPoint m_offset;
+    bool m_blanckRead = false;
     QPoint m_previous;
     bool m_mouseDown = false;
     bool m_grabCursor = false;

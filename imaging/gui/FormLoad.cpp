@@ -73,12 +73,6 @@ TFormLoad::TFormLoad(QWidget* parent) : TSkinnedForm(QStringLiteral("FormLoad"),
     ButtonLoadCamera = MakeButton(this, QStringLiteral("ButtonLoadCamera"), QRect(QPoint(21, 114), bs));
     ButtonLoadTwain = MakeButton(this, QStringLiteral("ButtonLoadTwain"), QRect(QPoint(101, 114), bs));
     ButtonLoadModel = MakeButton(this, QStringLiteral("ButtonLoadModel"), QRect(QPoint(181, 114), bs));
-    ImageOpenDialog = new TFenwoldOpenPictureDialog(this);
-    ImageOpenDialog->setObjectName(QStringLiteral("ImageOpenDialog"));
-    WorkOpenDialog = new TFenwoldOpenPictureDialog(this);
-    WorkOpenDialog->setObjectName(QStringLiteral("WorkOpenDialog"));
-    ModelOpenDialog = new TFenwoldOpenPictureDialog(this);
-    ModelOpenDialog->setObjectName(QStringLiteral("ModelOpenDialog"));
 
     ButtonLoadImage->OnClick = [this] { ButtonLoadImageClick(); };
     ButtonLoadWork->OnClick = [this] { ButtonLoadWorkClick(); };
@@ -96,7 +90,19 @@ TFormLoad::TFormLoad(QWidget* parent) : TSkinnedForm(QStringLiteral("FormLoad"),
 
 TFormLoad::~TFormLoad() = default;
 
+void TFormLoad::CreateDialogs() {
+    if (ImageOpenDialog)
+        return;
+    ImageOpenDialog = new TFenwoldOpenPictureDialog(this);
+    ImageOpenDialog->setObjectName(QStringLiteral("ImageOpenDialog"));
+    WorkOpenDialog = new TFenwoldOpenPictureDialog(this);
+    WorkOpenDialog->setObjectName(QStringLiteral("WorkOpenDialog"));
+    ModelOpenDialog = new TFenwoldOpenPictureDialog(this);
+    ModelOpenDialog->setObjectName(QStringLiteral("ModelOpenDialog"));
+}
+
 void TFormLoad::FormShow() {
+    CreateDialogs();
     if (TFormMain* main = FormMainWindow())
         main->ButtonLoad->SetPressed(true);
 }
@@ -180,14 +186,17 @@ bool TFormLoad::LoadImageFrom(TFenwoldOpenPictureDialog* dialog, bool model) {
 }
 
 void TFormLoad::ButtonLoadImageClick() {
+    CreateDialogs();
     LoadImageFrom(ImageOpenDialog, false);
 }
 
 void TFormLoad::ButtonLoadModelClick() {
+    CreateDialogs();
     LoadImageFrom(ModelOpenDialog, true);
 }
 
 void TFormLoad::ButtonLoadWorkClick() {
+    CreateDialogs();
     WorkOpenDialog->setNameFilter(WorkFilter());
     WorkOpenDialog->selectFile(QString());
     QString start = LastWorkFolder();

@@ -23,9 +23,12 @@ public:
     TGraphicButton* ButtonLoadCamera;
     TGraphicButton* ButtonLoadTwain;
     TGraphicButton* ButtonLoadModel;
-    TFenwoldOpenPictureDialog* ImageOpenDialog;
-    TFenwoldOpenPictureDialog* WorkOpenDialog;
-    TFenwoldOpenPictureDialog* ModelOpenDialog;
+    // The open dialogs are made when the window is first shown (or first used): a file
+    // dialog is expensive to build and most runs never open one. Null until then.
+    TFenwoldOpenPictureDialog* ImageOpenDialog = nullptr;
+    TFenwoldOpenPictureDialog* WorkOpenDialog = nullptr;
+    TFenwoldOpenPictureDialog* ModelOpenDialog = nullptr;
+    void CreateDialogs();
 
     void ButtonLoadImageClick();
     void ButtonLoadWorkClick();

@@ -58,6 +58,21 @@ TFormSave::TFormSave(QWidget* parent) : TSkinnedForm(QStringLiteral("FormSave"),
     ButtonSaveWork = MakeButton(QStringLiteral("ButtonSaveWork"), QRect(QPoint(101, 78), bs));
     ButtonSaveClipboard = MakeButton(QStringLiteral("ButtonSaveClipboard"), QRect(QPoint(181, 78), bs));
 
+    ButtonSaveImage->OnClick = [this] { ButtonSaveImageClick(); };
+    ButtonSaveWork->OnClick = [this] { ButtonSaveWorkClick(); };
+    ButtonSaveClipboard->OnClick = [this] { ButtonSaveClipboardClick(); };
+
+    ApplyInterfaceInfo(this);
+    setWindowTitle(GetTerm(QStringLiteral("ProductName")));
+    CaptionBar->SetCaption(GetTerm(QStringLiteral("FormSaveCaption")));
+    SetButtonHints(this);
+}
+
+TFormSave::~TFormSave() = default;
+
+void TFormSave::CreateDialogs() {
+    if (ImageSaveDialog)
+        return;
     ImageSaveDialog = new QFileDialog(this);
     ImageSaveDialog->setObjectName(QStringLiteral("ImageSaveDialog"));
     ImageSaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -71,20 +86,10 @@ TFormSave::TFormSave(QWidget* parent) : TSkinnedForm(QStringLiteral("FormSave"),
     WorkSaveDialog->setOption(QFileDialog::HideNameFilterDetails, true);
     WorkSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     WorkSaveDialog->setFileMode(QFileDialog::AnyFile);
-
-    ButtonSaveImage->OnClick = [this] { ButtonSaveImageClick(); };
-    ButtonSaveWork->OnClick = [this] { ButtonSaveWorkClick(); };
-    ButtonSaveClipboard->OnClick = [this] { ButtonSaveClipboardClick(); };
-
-    ApplyInterfaceInfo(this);
-    setWindowTitle(GetTerm(QStringLiteral("ProductName")));
-    CaptionBar->SetCaption(GetTerm(QStringLiteral("FormSaveCaption")));
-    SetButtonHints(this);
 }
 
-TFormSave::~TFormSave() = default;
-
 void TFormSave::FormShow() {
+    CreateDialogs();
     if (TFormMain* main = FormMainWindow())
         main->ButtonSave->SetPressed(true);
 }
@@ -128,6 +133,7 @@ bool TFormSave::WritePicture(const QImage& snapshot, const QString& fileName) {
 }
 
 void TFormSave::ButtonSaveImageClick() {
+    CreateDialogs();
     ImageSaveDialog->setNameFilters(SaveImageFilters());
     ImageSaveDialog->setDirectory(WorksFolder(true));
     const QString path = RunFileDialog(*ImageSaveDialog);
@@ -161,6 +167,7 @@ void TFormSave::ButtonSaveClipboardClick() {
 }
 
 void TFormSave::ButtonSaveWorkClick() {
+    CreateDialogs();
     WorkSaveDialog->setDirectory(WorksFolder(true));
     WorkSaveDialog->setNameFilter(WorkFilter());
     QString ext = Globals().WorkFileExt;

@@ -20,8 +20,11 @@ public:
     TGraphicButton* ButtonSaveImage;
     TGraphicButton* ButtonSaveWork;
     TGraphicButton* ButtonSaveClipboard;
-    QFileDialog* ImageSaveDialog;
-    QFileDialog* WorkSaveDialog;
+    // The save dialogs are made when the window is first shown (or first used): a file
+    // dialog is expensive to build and most runs never open one. Null until then.
+    QFileDialog* ImageSaveDialog = nullptr;
+    QFileDialog* WorkSaveDialog = nullptr;
+    void CreateDialogs();
 
     void ButtonSaveImageClick();
     void ButtonSaveClipboardClick();

@@ -149,21 +149,34 @@ QString WorkFilter() {
                  QStringLiteral("*") + ext);
 }
 
+TFormSave* CreateSaveWindow(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows) {
+    auto* save = new TFormSave;
+    windows.emplace_back(save);
+    if (main)
+        main->SetButtonAction(main->ButtonSave, [save] { save->ShowSkinnedModal(); });
+    return save;
+}
+
+TFormLoad* CreateLoadWindow(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows) {
+    auto* load = new TFormLoad;
+    windows.emplace_back(load);
+    if (main)
+        main->SetButtonAction(main->ButtonLoad, [load] { load->ShowSkinnedModal(); });
+    return load;
+}
+
+TFormAdjustNew* CreateAdjustWindow(std::vector<std::unique_ptr<QWidget>>& windows) {
+    auto* adjust = new TFormAdjustNew;
+    windows.emplace_back(adjust);
+    LinkImagingToWorkspace();
+    return adjust;
+}
+
 ImagingWindows CreateImagingWindows(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows) {
     ImagingWindows w;
-    w.Save = new TFormSave;
-    windows.emplace_back(w.Save);
-    w.Load = new TFormLoad;
-    windows.emplace_back(w.Load);
-    w.Adjust = new TFormAdjustNew;
-    windows.emplace_back(w.Adjust);
-    LinkImagingToWorkspace();
-    if (main) {
-        TFormLoad* load = w.Load;
-        TFormSave* save = w.Save;
-        main->SetButtonAction(main->ButtonLoad, [load] { load->ShowSkinnedModal(); });
-        main->SetButtonAction(main->ButtonSave, [save] { save->ShowSkinnedModal(); });
-    }
+    w.Save = CreateSaveWindow(main, windows);
+    w.Load = CreateLoadWindow(main, windows);
+    w.Adjust = CreateAdjustWindow(windows);
     return w;
 }
 

@@ -74,8 +74,16 @@ QStringList SaveImageFilters();
 // The work filter, captioned WorkFilterName + " (*" + WorkFileExt + ")".
 QString WorkFilter();
 
-// Windows created by the start-up: save, load and adjustment, with the main window's load
-// and save buttons plugged into them.
+// The start-up creates these windows one by one at their places in its order (the save
+// window, the load window, and much later the adjustment window); each joins `windows`.
+// The save and load windows plug the main window's save and load buttons (when `main` is
+// given); the adjustment window links the imaging windows to the workspace, which exists
+// by then.
+TFormSave* CreateSaveWindow(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows);
+TFormLoad* CreateLoadWindow(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows);
+TFormAdjustNew* CreateAdjustWindow(std::vector<std::unique_ptr<QWidget>>& windows);
+
+// All three in the start-up's order, for programs that want just the imaging windows.
 struct ImagingWindows {
     TFormSave* Save = nullptr;
     TFormLoad* Load = nullptr;

@@ -212,13 +212,10 @@ TFormLinoscope::TFormLinoscope(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     ButtonResPrev->hide();
     ButtonResNext->hide();
 
-    // 1. Skin and button strip, kept for the whole run.
-    LoadSkin(QStringLiteral("FormLinoscope.Skin"), QStringLiteral("FormMain2.psd"));
-    LoadButtonStrip(QStringLiteral("FormFormLinoscopeButtons"), QStringLiteral("Butmain.psd"), true);
-    // 2. The wallpaper; without it the background colour is used.
-    Model.Wallpaper = QImage(FindFileNoCase(ProgramDir() + QStringLiteral("Intfaces/wallpaper.bmp")));
-    if (!Model.Wallpaper.isNull())
-        Model.Wallpaper = Model.Wallpaper.convertToFormat(QImage::Format_RGB32);
+    // 1. Skin and button strip, loaded when the window is first shown and kept for the
+    // whole run. 2. The wallpaper is read by the first painting of the work area.
+    SetSkinKeys(QStringLiteral("FormLinoscope.Skin"), QStringLiteral("FormMain2.psd"),
+                QStringLiteral("FormFormLinoscopeButtons"), QStringLiteral("Butmain.psd"));
     // 3. Description, offset from the main window, child of the main window, caption.
     ApplyInterfaceInfo(this);
     TSkinnedForm* main = MainForm();
@@ -489,7 +486,18 @@ void TFormLinoscope::ButtonPalmObjectsClick() {
 
 // ---------------------------------------------------------------- painting
 
+void TFormLinoscope::LoadWallpaper() {
+    if (m_wallpaperRead)
+        return;
+    m_wallpaperRead = true;
+    // Without the wallpaper the background colour is used.
+    Model.Wallpaper = QImage(FindFileNoCase(ProgramDir() + QStringLiteral("Intfaces/wallpaper.bmp")));
+    if (!Model.Wallpaper.isNull())
+        Model.Wallpaper = Model.Wallpaper.convertToFormat(QImage::Format_RGB32);
+}
+
 void TFormLinoscope::PaintWorkspace() {
+    LoadWallpaper();
     const QSize areaSize = WorkArea->size();
     QImage& bmp = WorkArea->Picture;
     if (bmp.size() != areaSize || bmp.format() != QImage::Format_RGB32)

@@ -165,11 +165,14 @@ private:
     Qt::CursorShape CursorAt(QPoint p) const;
     void ApplyDrag(QPoint p);
     void UpdatePalmObjectsList();
+    // Reads the work-area wallpaper into Model.Wallpaper once.
+    void LoadWallpaper();
 
     QPointer<TFormPalmObjects> m_palmObjects;
     std::function<void()> m_imageEditor;
     QRgb m_background = qRgb(0, 0, 0);
     bool m_showBackground = false;
+    bool m_wallpaperRead = false;
     int m_lastHPos = 0;
     int m_lastVPos = 0;
     int m_dx = 0;

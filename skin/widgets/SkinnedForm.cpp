@@ -361,8 +361,9 @@ void TSkinnedForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         if (!m_skinKey.isEmpty() && m_skin.isNull())
             LoadSkin(m_skinKey, m_skinDefault);
-        if (!m_stripKey.isEmpty())
-            LoadButtonStrip(m_stripKey, m_stripDefault, true);
+        // A window that keeps its skin reads its strip once.
+        if (!m_stripKey.isEmpty() && !(m_keepSkin && m_stripLoaded))
+            m_stripLoaded = LoadButtonStrip(m_stripKey, m_stripDefault, true);
         FormShow();
         if (m_modalMode)
             DisableOtherForms();
@@ -377,8 +378,10 @@ void TSkinnedForm::hideEvent(QHideEvent* event) {
         if (m_modalMode)
             EnableOtherForms();
         if (!m_keepSkin) {
-            if (!m_stripKey.isEmpty())
+            if (!m_stripKey.isEmpty()) {
                 FreeButtonStrip();
+                m_stripLoaded = false;
+            }
             FreeSkin();
         }
     }

@@ -93,7 +93,8 @@ public:
     // Skin keys; background loaded on show, strip too when the window has its own.
     void SetSkinKeys(const QString& skinKey, const QString& skinDefault, const QString& stripKey = {},
                      const QString& stripDefault = {});
-    // Keep the skin while hidden (the main window loads it once at creation).
+    // Keep the skin and strip while hidden (the main window loads them at creation,
+    // the workspace at its first show).
     void SetKeepSkin(bool keep) { m_keepSkin = keep; }
 
     bool LoadSkin(const QString& key, const QString& defaultFile);
@@ -146,6 +147,7 @@ private:
     QImage m_skin;
     QString m_skinKey, m_skinDefault, m_stripKey, m_stripDefault;
     bool m_keepSkin = false;
+    bool m_stripLoaded = false;
     bool m_allowMaximize = false;
     int m_tag = 0;
 };

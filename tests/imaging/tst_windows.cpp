@@ -356,6 +356,30 @@ private Q_SLOTS:
         QCOMPARE(w.adjust->Source.size(), w.main->HandBitmap.size());
     }
 
+    // The file dialogs are made when their window is first shown, not at creation.
+    void fileDialogsWaitForTheFirstShow() {
+        Windows w;
+        QVERIFY(w.load->findChildren<QFileDialog*>().isEmpty());
+        QVERIFY(w.save->findChildren<QFileDialog*>().isEmpty());
+        QVERIFY(!w.load->ImageOpenDialog && !w.save->WorkSaveDialog);
+        w.load->show();
+        w.load->hide();
+        w.save->show();
+        w.save->hide();
+        QCOMPARE(w.load->findChildren<QFileDialog*>().size(), 3);
+        QCOMPARE(w.save->findChildren<QFileDialog*>().size(), 2);
+        QCOMPARE(w.load->ImageOpenDialog->objectName(), QStringLiteral("ImageOpenDialog"));
+        QCOMPARE(w.load->WorkOpenDialog->objectName(), QStringLiteral("WorkOpenDialog"));
+        QCOMPARE(w.load->ModelOpenDialog->objectName(), QStringLiteral("ModelOpenDialog"));
+        QCOMPARE(w.save->ImageSaveDialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(w.save->WorkSaveDialog->acceptMode(), QFileDialog::AcceptSave);
+        // A second show keeps them.
+        QFileDialog* first = w.load->ImageOpenDialog;
+        w.load->show();
+        w.load->hide();
+        QCOMPARE(w.load->ImageOpenDialog, first);
+    }
+
     void dialogsOpenWhereTheyShould() {
         Windows w;
         QTemporaryDir elsewhere;

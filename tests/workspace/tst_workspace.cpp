@@ -55,6 +55,10 @@ private Q_SLOTS:
         hand = fixtures::FitModelHand();
         QVERIFY(!hand.image.isNull());
         ws->SetBackgroundColor(hand.background);
+        // The skin and the button strip wait for the first show.
+        QVERIFY(!ws->isVisible());
+        QVERIFY(ws->SkinBitmap().isNull());
+        QVERIFY(ws->ImageButtons->Picture().isNull());
     }
 
     void cleanupTestCase() { w.reset(); }
@@ -587,6 +591,23 @@ private Q_SLOTS:
         // A small move that crosses no rule leaves the pop-up closed.
         Drag(ws->WorkArea, from + QPoint(0, 30), from + QPoint(0, 32));
         QVERIFY(!w->popup->isVisible());
+    }
+
+    // Shown by the analysis: skin and strip are there and stay, unread again, while
+    // the workspace is hidden and shown.
+    void skinKeptOnceShown() {
+        if (!ws->isVisible())
+            QVERIFY(ws->AnalyseHand(hand.image));
+        QVERIFY(!ws->SkinBitmap().isNull());
+        QVERIFY(!ws->ImageButtons->Picture().isNull());
+        const qint64 skin = ws->SkinBitmap().cacheKey();
+        const qint64 strip = ws->ImageButtons->Picture().cacheKey();
+        ws->hide();
+        QVERIFY(!ws->SkinBitmap().isNull());
+        QVERIFY(!ws->ImageButtons->Picture().isNull());
+        ws->show();
+        QCOMPARE(ws->SkinBitmap().cacheKey(), skin);
+        QCOMPARE(ws->ImageButtons->Picture().cacheKey(), strip);
     }
 };
 
