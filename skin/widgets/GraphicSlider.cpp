@@ -195,19 +195,23 @@ void TGraphicSlider::mousePressEvent(QMouseEvent* event) {
     m_thumbPressed = true;
     m_grabOffset = thumb.contains(p) ? p - thumb.topLeft() : QPoint(-1, -1);
     Invalidate();
+    // The press point is handled as a move: a press on the track jumps there, a press
+    // on the thumb only grabs it (the point repeats with a known grab offset).
+    DragTo(p);
+}
+
+void TGraphicSlider::DragTo(QPoint p) {
+    if (p == m_lastPoint && m_grabOffset != QPoint(-1, -1))
+        return;
     HandleDrag(p);
+    m_lastPoint = p;
+    QToolTip::hideText();
 }
 
 void TGraphicSlider::mouseMoveEvent(QMouseEvent* event) {
     TGraphicButton::mouseMoveEvent(event);
-    const QPoint p = event->position().toPoint();
-    if (m_dragging) {
-        if (p == m_lastPoint && m_grabOffset != QPoint(-1, -1))
-            return;
-        HandleDrag(p);
-        m_lastPoint = p;
-        QToolTip::hideText();
-    }
+    if (m_dragging)
+        DragTo(event->position().toPoint());
 }
 
 void TGraphicSlider::mouseReleaseEvent(QMouseEvent* event) {

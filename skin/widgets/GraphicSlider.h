@@ -71,6 +71,7 @@ private:
     int TrackEnd() const;
     void Changed();
     void HandleDrag(QPoint p);
+    void DragTo(QPoint p);
 
     int m_min = 0, m_max = 100, m_value = 0;
     int m_beginOffset = 0, m_endOffset = 0;

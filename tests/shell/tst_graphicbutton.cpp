@@ -342,6 +342,20 @@ void TestGraphicButton::sliderDragging() {
     s->RenderIfNeeded();
     QCOMPARE(s->SlideBtnTop(), 490 - 5);
     QVERIFY(thumb->isHidden());
+
+    // Pressing on the thumb grabs it without moving the value; only a move does.
+    thumb->resize(20, 40);
+    s->SetValue(15); // value pixel 253, thumb 233 .. 272
+    s->RenderIfNeeded();
+    QCOMPARE(s->SlideBtnTop(), 233);
+    changes.clear();
+    SendMouse(s, QEvent::MouseButtonPress, QPoint(10, 270), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(s->Dragging());
+    QCOMPARE(s->Value(), 15);
+    SendMouse(s, QEvent::MouseMove, QPoint(10, 271), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(s->Value(), 16);
+    SendMouse(s, QEvent::MouseButtonRelease, QPoint(10, 271), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(changes, (QList<int>{16}));
 }
 
 void TestGraphicButton::sliderWithoutThumb() {
