@@ -109,7 +109,9 @@ bool TGraphicButton::IsOverImageAt(QPoint p) const {
     const QImage& strip = m_resource->StripPicture();
     if (strip.isNull())
         return false;
-    const QRect cell = m_resource->CellRect(m_resource->Index(), CellWidth(), CellHeight());
+    // Cells are stepped by the resource's own size here, 0 included (drawing falls back
+    // to the control's size instead).
+    const QRect cell = m_resource->CellRect(m_resource->Index(), m_resource->Width(), m_resource->Height());
     const QPoint sp = cell.topLeft() + p;
     if (!strip.rect().contains(sp))
         return false;

@@ -59,6 +59,7 @@ class TestGraphicButton : public QObject {
 private Q_SLOTS:
     void hitTestFollowsAlpha_data();
     void hitTestFollowsAlpha();
+    void hitTestAddressesCellsByResourceSize();
     void cellsFollowHoverPressAndLeave();
     void pressedLatches();
     void blending_data();
@@ -96,6 +97,24 @@ void TestGraphicButton::hitTestFollowsAlpha() {
     QCOMPARE(rig.button->Resource().Index(), over ? 1 : 0);
     Click(rig.button, point);
     QCOMPARE(rig.clicks, over ? 1 : 0);
+}
+
+void TestGraphicButton::hitTestAddressesCellsByResourceSize() {
+    // Cell 0 is transparent, cells 1 and 2 are opaque.
+    QImage picture = fixtures::ThreeCellStrip();
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+    ButtonRig rig(picture);
+    rig.button->SetActiveAlpha(128);
+    TGraphicResource& r = rig.button->Resource();
+    r.SetIndex(1);
+    QVERIFY(rig.button->IsOverImageAt(QPoint(5, 5)));
+    // The hit test steps from cell to cell by the resource's own width and height:
+    // with 0 there it stays on the strip's first cell, whatever the control's size.
+    r.SetWidth(0);
+    r.SetHeight(0);
+    QVERIFY(!rig.button->IsOverImageAt(QPoint(5, 5)));
 }
 
 void TestGraphicButton::cellsFollowHoverPressAndLeave() {
