@@ -12,24 +12,18 @@
 
 namespace lino {
 
-namespace {
-
-Real safeZoom(float zoom) {
-    return zoom > 0 ? Real(zoom) : Real(1);
-}
-
-} // namespace
-
 QPoint ToScreen(const ViewMapping& view, QPoint image) {
+    // The factor as it is, like DisplayRectangle, so that picture and drawing agree.
     const int cx = div(view.workArea.width(), 2), cy = div(view.workArea.height(), 2);
-    const Real z = safeZoom(view.zoom);
+    const Real z = Real(view.zoom);
     return QPoint(rnd(Real(image.x() - cx) * z) + view.panX + cx,
                   rnd(Real(image.y() - cy) * z) + view.panY + cy);
 }
 
 QPoint ToImage(const ViewMapping& view, QPoint screen) {
     const int cx = div(view.workArea.width(), 2), cy = div(view.workArea.height(), 2);
-    const Real z = safeZoom(view.zoom);
+    // A zoom of 0 or less cannot be divided by: such a view maps back as if unzoomed.
+    const Real z = view.zoom > 0 ? Real(view.zoom) : Real(1);
     return QPoint(rnd(Real(screen.x() - view.panX - cx) / z + cx),
                   rnd(Real(screen.y() - view.panY - cy) / z + cy));
 }

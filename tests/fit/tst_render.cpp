@@ -53,6 +53,9 @@ private Q_SLOTS:
         QTest::newRow("zoom 1.5, panned") << 1.5f << QPoint(10, -5) << QPoint(244, 243) << QPoint(255, 239);
         // The zoom is a single: 1.1f is a little above 1.1, so 15 * zoom rounds up.
         QTest::newRow("zoom 1.1 single") << 1.1f << QPoint() << QPoint(256, 240) << QPoint(258, 240);
+        // The factor is taken as it is: 0 draws everything at the centre, -1 mirrors.
+        QTest::newRow("zoom 0") << 0.0f << QPoint(3, 4) << QPoint(100, 37) << QPoint(244, 244);
+        QTest::newRow("zoom -1") << -1.0f << QPoint() << QPoint(100, 37) << QPoint(382, 443);
     }
     void toScreen() {
         QFETCH(float, zoom);
