@@ -85,9 +85,10 @@ void TestPalmSmoothing::matchesPixelByPixelPass() {
     QFETCH(int, kernelKind);
     QFETCH(PalmRect, rect);
     QFETCH(QPoint, origin);
-    const std::array<int, 9> kernel =
-        kernelKind == 0 ? SmoothKernel : std::array<int, 9>{-1, 2, -1, 3, 9, 3, -1, 2, -1};
-    const int divisor = kernelKind == 0 ? SmoothDivisor : 7;
+    const std::array<int, 9> kernel = kernelKind == 0   ? SmoothKernel
+                                      : kernelKind == 1 ? std::array<int, 9>{-1, 2, -1, 3, 9, 3, -1, 2, -1}
+                                                        : std::array<int, 9>{1, 2, 1, 2, 4, 2, 1, 2, 1};
+    const int divisor = kernelKind == 0 ? SmoothDivisor : kernelKind == 1 ? 7 : 16;
 
     QImage source = RandomImage(w, h, quint32(w * 1000 + h));
     QImage expected = inPlace ? source.copy() : RandomImage(w, h, 7);
