@@ -299,13 +299,15 @@ void TestPalmDetection::spreadThresholds_data() {
     // Little tip (-15, 20) and ring-little valley (0, 0) throughout; middle tip
     // (-15, 20) and index-middle valley (0, 0).
     // A: 29 / 50 = 0.58 is not above 0.58; 30 / 51 is.
-    // B without A: 15 / 50 = 0.3 holds, 14 / 50 does not.
+    // B without A: 15 / 50 = 0.3 holds, 14 / 50 does not. B with A takes the
+    // little-ring tips against the middle-ring valley: 30 / 63 holds where the
+    // ring-tip form would give 15 / 51.
     // C: 20 / 50 = 0.4 holds, 19 / 50 does not.
     QTest::newRow("A at 0.58, B at 0.3, C at 0.4")
         << QPoint(14, 21) << QPoint(14, -4) << QPoint(4, 25) << true << 3;
     QTest::newRow("B below 0.3, C below 0.4")
         << QPoint(14, 21) << QPoint(13, -4) << QPoint(3, 25) << true << 0;
-    QTest::newRow("A above 0.58") << QPoint(15, 21) << QPoint(14, -4) << QPoint(4, 25) << true << 5;
+    QTest::newRow("A above 0.58") << QPoint(15, 21) << QPoint(14, -4) << QPoint(4, 25) << true << 7;
     QTest::newRow("tips on their valley") << QPoint(0, 0) << QPoint(14, -4) << QPoint(0, 0) << false << 0;
 }
 
@@ -328,8 +330,7 @@ void TestPalmDetection::spreadThresholds() {
     if (!okExpected)
         return;
     QCOMPARE(m.SpreadA, bool(flags & 4));
-    if (!m.SpreadA)
-        QCOMPARE(m.SpreadB, bool(flags & 2));
+    QCOMPARE(m.SpreadB, bool(flags & 2));
     QCOMPARE(m.SpreadC, bool(flags & 1));
 
     // The same hand mirrored with the thumb on the right gives the same flags.
