@@ -224,11 +224,6 @@ void TGraphicButton::UpdateImage() {
     } else if (m_transparency <= 100 && !strip.isNull() && strip.depth() == 32) {
         BlendOnto(m_composed, cell, QPoint(0, 0), 1.0 - m_transparency / 100.0);
     }
-    // The owner may draw over the composed picture before it is shown.
-    if (m_onPaint) {
-        QPainter p(&m_composed);
-        m_onPaint(this, p);
-    }
 }
 
 void TGraphicButton::RenderIfNeeded() {
@@ -236,14 +231,23 @@ void TGraphicButton::RenderIfNeeded() {
         return;
     UpdateImage();
     m_needsRender = false;
-    // A bitmap copied to the screen shows its colours opaque; alpha does not show through.
-    m_screen = m_composed.convertToFormat(QImage::Format_RGB32);
+    m_screenStale = true;
 }
 
 void TGraphicButton::paintEvent(QPaintEvent*) {
     if (!isVisible())
         return;
     RenderIfNeeded();
+    // The owner may draw over the composed picture at every paint, before it is shown.
+    if (m_onPaint) {
+        QPainter canvas(&m_composed);
+        m_onPaint(this, canvas);
+    }
+    // A bitmap copied to the screen shows its colours opaque; alpha does not show through.
+    if (m_onPaint || m_screenStale) {
+        m_screen = m_composed.convertToFormat(QImage::Format_RGB32);
+        m_screenStale = false;
+    }
     QPainter p(this);
     // A disabled button is drawn faded so that the user sees it cannot be used; a
     // window disabled as a whole (behind a modal window) keeps its look.

@@ -137,7 +137,8 @@ protected:
 
     QImage m_background;
     QImage m_composed;
-    QImage m_screen; // ComposedImage as painted (opaque)
+    QImage m_screen;           // ComposedImage as painted (opaque)
+    bool m_screenStale = true; // m_screen no longer shows m_composed
     bool m_needsRender = true;
     PaintHandler m_onPaint;
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QtTest>
 
 using namespace lino;
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void stateEffectStartsFade();
     void copyFromTakesLookNotHitAlpha();
     void missingStripNeverClicks();
+    void onPaintAtEveryPaint();
     void sliderValuePix_data();
     void sliderValuePix();
     void sliderDragging();
@@ -287,6 +289,19 @@ void TestGraphicButton::missingStripNeverClicks() {
     QCOMPARE(rig.clicks, 0);
     rig.button->RenderIfNeeded(); // composing without a strip must not fail
     QCOMPARE(rig.button->ComposedImage().size(), QSize(10, 10));
+}
+
+void TestGraphicButton::onPaintAtEveryPaint() {
+    ButtonRig rig;
+    int calls = 0;
+    rig.button->SetOnPaint([&calls](TGraphicButton*, QPainter& canvas) {
+        ++calls;
+        canvas.fillRect(QRect(1, 1, 1, 1), QColor(255, 255, 0));
+    });
+    // Composed once, but the owner draws over the composed picture at every paint.
+    QCOMPARE(rig.button->grab().toImage().pixel(1, 1), qRgb(255, 255, 0));
+    rig.button->grab();
+    QCOMPARE(calls, 2);
 }
 
 void TestGraphicButton::sliderValuePix_data() {
