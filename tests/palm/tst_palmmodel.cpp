@@ -36,6 +36,8 @@ private Q_SLOTS:
     void readingSigns();
     void plausibility_data();
     void plausibility();
+    void plausibilityNeedsAnExtent_data();
+    void plausibilityNeedsAnExtent();
     void insideHand_data();
     void insideHand();
     void smallOutlineHasNoInside();
@@ -166,6 +168,36 @@ void TestPalmModel::plausibility() {
     QCOMPARE(m.ModelIsPlausible(), plausible);
     if (!included && LineIsOptional(line))
         QCOMPARE(m.Lines[size_t(line)].Points[size_t(point)], where); // kept although not tested
+}
+
+void TestPalmModel::plausibilityNeedsAnExtent_data() {
+    QTest::addColumn<int>("topY");
+    QTest::addColumn<int>("bottomY");
+    QTest::addColumn<int>("leftX");
+    QTest::addColumn<int>("rightX");
+    QTest::addColumn<bool>("plausible");
+    QTest::newRow("one pixel high and wide") << 50 << 51 << 100 << 101 << true;
+    QTest::newRow("bottom level with top") << 50 << 50 << 100 << 300 << false;
+    QTest::newRow("bottom above top") << 50 << 49 << 100 << 300 << false;
+    QTest::newRow("left level with right") << 50 << 400 << 100 << 100 << false;
+}
+
+void TestPalmModel::plausibilityNeedsAnExtent() {
+    QFETCH(int, topY);
+    QFETCH(int, bottomY);
+    QFETCH(int, leftX);
+    QFETCH(int, rightX);
+    QFETCH(bool, plausible);
+    PalmModel m = PlausibleModel();
+    m.TopPoint = {rightX, topY};
+    m.BottomPoint = {leftX, bottomY};
+    m.LeftPoint = {leftX, bottomY};
+    m.RightPoint = {rightX, topY};
+    // Every line starts and ends on the top-right corner of the bounds, which passes
+    // the line test whenever the bounds themselves are sound.
+    for (ModelLine& l : m.Lines)
+        l.Points = {QPoint(rightX, topY), QPoint(rightX, topY), QPoint(rightX, topY), QPoint(rightX, topY)};
+    QCOMPARE(m.ModelIsPlausible(), plausible);
 }
 
 void TestPalmModel::insideHand_data() {
