@@ -241,21 +241,63 @@ void TestPalmGeometry::mountHalfWidths() {
 void TestPalmGeometry::everyRuleKeepsTheLineAndMountShapes_data() {
     QTest::addColumn<bool>("thumbOnLeft");
     QTest::addColumn<int>("rule"); // bits A, B, C
-    for (int rule = 0; rule < 8; ++rule)
-        for (bool left : {true, false})
-            QTest::addRow("%d%d%d %s", rule >> 2, (rule >> 1) & 1, rule & 1, left ? "left" : "right")
-                << left << rule;
+    // The finger bases of each rule, worked out from the rule on this fixture; the
+    // two thumb sides are not mirror images in every rule.
+    QTest::addColumn<QPoint>("littleBase");
+    QTest::addColumn<QPoint>("ringBase");
+    QTest::addColumn<QPoint>("middleBase");
+    QTest::addColumn<QPoint>("indexBase");
+    QTest::newRow("000 left") << true << 0 << QPoint(284, 101) << QPoint(252, 85) << QPoint(220, 80)
+                              << QPoint(103, 118);
+    QTest::newRow("000 right") << false << 0 << QPoint(16, 101) << QPoint(48, 85) << QPoint(80, 80)
+                               << QPoint(197, 131);
+    QTest::newRow("001 left") << true << 1 << QPoint(284, 98) << QPoint(252, 85) << QPoint(177, 80)
+                              << QPoint(58, 21);
+    QTest::newRow("001 right") << false << 1 << QPoint(16, 98) << QPoint(48, 85) << QPoint(123, 80)
+                               << QPoint(242, 139);
+    QTest::newRow("010 left") << true << 2 << QPoint(284, 98) << QPoint(253, 88) << QPoint(220, 82)
+                              << QPoint(102, 80);
+    QTest::newRow("010 right") << false << 2 << QPoint(16, 98) << QPoint(47, 88) << QPoint(80, 82)
+                               << QPoint(198, 80);
+    QTest::newRow("011 left") << true << 3 << QPoint(284, 98) << QPoint(252, 82) << QPoint(220, 82)
+                              << QPoint(44, 90);
+    QTest::newRow("011 right") << false << 3 << QPoint(16, 98) << QPoint(48, 82) << QPoint(80, 82)
+                               << QPoint(256, 90);
+    QTest::newRow("100 left") << true << 4 << QPoint(284, 97) << QPoint(251, 85) << QPoint(220, 80)
+                              << QPoint(103, 119);
+    QTest::newRow("100 right") << false << 4 << QPoint(16, 101) << QPoint(49, 84) << QPoint(80, 80)
+                               << QPoint(197, 109);
+    QTest::newRow("101 left") << true << 5 << QPoint(284, 93) << QPoint(251, 76) << QPoint(177, 66)
+                              << QPoint(58, 23);
+    QTest::newRow("101 right") << false << 5 << QPoint(16, 101) << QPoint(49, 84) << QPoint(123, 94)
+                               << QPoint(242, 139);
+    QTest::newRow("110 left") << true << 6 << QPoint(285, 73) << QPoint(252, 80) << QPoint(220, 87)
+                              << QPoint(102, 131);
+    QTest::newRow("110 right") << false << 6 << QPoint(15, 88) << QPoint(48, 80) << QPoint(80, 72)
+                               << QPoint(198, 131);
+    QTest::newRow("111 left") << true << 7 << QPoint(286, 105) << QPoint(250, 119) << QPoint(220, 123)
+                              << QPoint(191, 116);
+    QTest::newRow("111 right") << false << 7 << QPoint(14, 105) << QPoint(50, 119) << QPoint(80, 123)
+                               << QPoint(109, 116);
 }
 
 void TestPalmGeometry::everyRuleKeepsTheLineAndMountShapes() {
     QFETCH(bool, thumbOnLeft);
     QFETCH(int, rule);
+    QFETCH(QPoint, littleBase);
+    QFETCH(QPoint, ringBase);
+    QFETCH(QPoint, middleBase);
+    QFETCH(QPoint, indexBase);
     Fixture f = AllSpread();
     f.a = rule & 4;
     f.bb = rule & 2;
     f.c = rule & 1;
     PalmModel m = f.Build(thumbOnLeft);
     QVERIFY(ConstructPalmGeometry(m));
+    QCOMPARE(m.LittleBase, littleBase);
+    QCOMPARE(m.RingBase, ringBase);
+    QCOMPARE(m.MiddleBase, middleBase);
+    QCOMPARE(m.IndexBase, indexBase);
     const int s = thumbOnLeft ? 1 : -1;
 
     const BezierPoints& diff = m.Lines[DifficultiesLine].Points;
