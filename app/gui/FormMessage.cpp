@@ -1,7 +1,6 @@
 #include "FormMessage.h"
 
 #include "app/core/Config.h"
-#include "skin/widgets/ApplyInterface.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -28,23 +27,6 @@ QLabel* MakeMessageLabel(QWidget* parent, QRect r) {
     return label;
 }
 
-TGraphicButton* MakeStripButton(QWidget* parent, const QString& name, QRect bounds, QPoint cell) {
-    auto* b = new TGraphicButton(parent, name);
-    b->setGeometry(bounds);
-    TGraphicResource& r = b->Resource();
-    r.SetCols(3);
-    r.SetAutoNormal(0);
-    r.SetAutoEnter(1);
-    r.SetAutoPressed(2);
-    r.SetAutoLeave(0);
-    r.SetLeft(cell.x());
-    r.SetTop(cell.y());
-    r.SetWidth(bounds.width());
-    r.SetHeight(bounds.height());
-    r.SetImage(MainButtonStrip());
-    return b;
-}
-
 void CentreOnScreen(QWidget* w) {
     if (QScreen* s = QGuiApplication::primaryScreen())
         w->move(s->geometry().center() - QPoint(w->width() / 2, w->height() / 2));
@@ -63,8 +45,10 @@ TFormMessage::TFormMessage(QWidget* parent) : TSkinnedForm(QStringLiteral("FormM
     resize(200, 141);
     SetSkinKeys(QStringLiteral("FormMessage.Skin"), QStringLiteral("FormMess.psd"));
     LabelMessage = MakeMessageLabel(this, QRect(27, 27, 145, 58));
-    ButtonYes = MakeStripButton(this, QStringLiteral("ButtonYes"), QRect(57, 92, 29, 30), QPoint(4, 168));
-    ButtonNo = MakeStripButton(this, QStringLiteral("ButtonNo"), QRect(105, 94, 29, 29), QPoint(98, 171));
+    ButtonYes = MakeStripButton(this, QStringLiteral("ButtonYes"), QRect(57, 92, 29, 30), MainButtonStrip(),
+                                3, QPoint(4, 168));
+    ButtonNo = MakeStripButton(this, QStringLiteral("ButtonNo"), QRect(105, 94, 29, 29), MainButtonStrip(), 3,
+                               QPoint(98, 171));
     CaptionBar = new TCaptionBar(this);
     CaptionBar->setGeometry(0, 0, 200, 19);
     ButtonExit = new TGraphicButton(CaptionBar, QStringLiteral("ButtonExit"));
@@ -73,9 +57,7 @@ TFormMessage::TFormMessage(QWidget* parent) : TSkinnedForm(QStringLiteral("FormM
 
     SetupExitButton(173);
     ButtonExit->OnClick = [this] { Answer(mrNo); };
-    ApplyInterfaceInfo(this);
-    SetButtonHints(this);
-    CaptionBar->SetCaption(GetTerm(QStringLiteral("FormMessageCaption")));
+    ApplyInterfaceAndTerms(QStringLiteral("FormMessageCaption"));
     CentreOnScreen(this);
     if (!g_formMessage)
         g_formMessage = this;
@@ -145,9 +127,7 @@ TFormPopup::TFormPopup(QWidget* parent) : TSkinnedForm(QStringLiteral("FormPopup
     CaptionBar->setGeometry(0, 0, 200, 19);
     ButtonExit = new TGraphicButton(CaptionBar, QStringLiteral("ButtonExit"));
     SetupExitButton(173);
-    ApplyInterfaceInfo(this);
-    SetButtonHints(this);
-    CaptionBar->SetCaption(GetTerm(QStringLiteral("FormMessageCaption")));
+    ApplyInterfaceAndTerms(QStringLiteral("FormMessageCaption"));
     LabelMessage->setText(DisplayText(GetTerm(QStringLiteral("MessageRefreshResults"))));
     if (!g_formPopup)
         g_formPopup = this;

@@ -6,7 +6,6 @@
 #include "app/core/Config.h"
 #include "app/gui/FormMain.h"
 #include "skin/core/SkinImage.h"
-#include "skin/widgets/ApplyInterface.h"
 #include "skin/widgets/Cursors.h"
 
 #include <QApplication>
@@ -88,19 +87,7 @@ void TPictureBox::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------- window
 
 TGraphicButton* TFormAdjustNew::MakeButton(const QString& name, QRect bounds) {
-    auto* b = new TGraphicButton(this, name);
-    b->setGeometry(bounds);
-    TGraphicResource& r = b->Resource();
-    r.SetCols(4);
-    r.SetAutoNormal(0);
-    r.SetAutoEnter(1);
-    r.SetAutoPressed(2);
-    r.SetAutoLeave(0);
-    r.SetWidth(bounds.width());
-    r.SetHeight(bounds.height());
-    r.SetImage(ImageButtons);
-    b->SetActiveAlpha(128);
-    return b;
+    return MakeStripButton(this, name, bounds, ImageButtons, 4, {}, 128);
 }
 
 TFormAdjustNew::TFormAdjustNew(QWidget* parent) : TSkinnedForm(QStringLiteral("FormAdjustNew"), parent) {
@@ -124,9 +111,8 @@ TFormAdjustNew::TFormAdjustNew(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     ButtonEditImage->OnClick = [this] { ButtonEditImageClick(); };
     ButtonEditImage->setEnabled(false);
 
-    ApplyInterfaceInfo(this);
+    ApplyInterfaceAndTerms();
     setWindowTitle(GetTerm(QStringLiteral("FormMainCaption")));
-    SetButtonHints(this);
     ButtonEditImage->setToolTip(GetTerm(QStringLiteral("ButtonEditImageHint")));
     // The side picture of the confirmed mode is read at the first show.
     ImageBlanck->hide();

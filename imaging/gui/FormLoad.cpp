@@ -8,7 +8,6 @@
 #include "imaging/core/Jpeg.h"
 #include "imaging/magick/Lead.h"
 #include "skin/core/SkinImage.h"
-#include "skin/widgets/ApplyInterface.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,19 +39,7 @@ QImage& HandBitmapRef() {
 }
 
 TGraphicButton* TFormLoad::MakeButton(QWidget* parent, const QString& name, QRect bounds) {
-    auto* b = new TGraphicButton(parent, name);
-    b->setGeometry(bounds);
-    TGraphicResource& r = b->Resource();
-    r.SetCols(4);
-    r.SetAutoNormal(0);
-    r.SetAutoEnter(1);
-    r.SetAutoPressed(2);
-    r.SetAutoLeave(0);
-    r.SetWidth(bounds.width());
-    r.SetHeight(bounds.height());
-    r.SetImage(ImageButtons);
-    b->SetActiveAlpha(128);
-    return b;
+    return MakeStripButton(parent, name, bounds, ImageButtons, 4, {}, 128);
 }
 
 TFormLoad::TFormLoad(QWidget* parent) : TSkinnedForm(QStringLiteral("FormLoad"), parent) {
@@ -82,10 +69,8 @@ TFormLoad::TFormLoad(QWidget* parent) : TSkinnedForm(QStringLiteral("FormLoad"),
     ButtonLoadCamera->setEnabled(false);
     ButtonLoadTwain->setEnabled(false);
 
-    ApplyInterfaceInfo(this);
+    ApplyInterfaceAndTerms(QStringLiteral("FormLoadCaption"));
     setWindowTitle(GetTerm(QStringLiteral("ProductName")));
-    CaptionBar->SetCaption(GetTerm(QStringLiteral("FormLoadCaption")));
-    SetButtonHints(this);
 }
 
 TFormLoad::~TFormLoad() = default;

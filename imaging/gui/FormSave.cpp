@@ -7,7 +7,6 @@
 #include "app/gui/AppGlobals.h"
 #include "app/gui/FormMain.h"
 #include "imaging/magick/Lead.h"
-#include "skin/widgets/ApplyInterface.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,19 +26,7 @@ struct BusyCursor {
 } // namespace
 
 TGraphicButton* TFormSave::MakeButton(const QString& name, QRect bounds) {
-    auto* b = new TGraphicButton(this, name);
-    b->setGeometry(bounds);
-    TGraphicResource& r = b->Resource();
-    r.SetCols(4);
-    r.SetAutoNormal(0);
-    r.SetAutoEnter(1);
-    r.SetAutoPressed(2);
-    r.SetAutoLeave(0);
-    r.SetWidth(bounds.width());
-    r.SetHeight(bounds.height());
-    r.SetImage(ImageButtons);
-    b->SetActiveAlpha(128);
-    return b;
+    return MakeStripButton(this, name, bounds, ImageButtons, 4, {}, 128);
 }
 
 TFormSave::TFormSave(QWidget* parent) : TSkinnedForm(QStringLiteral("FormSave"), parent) {
@@ -62,10 +49,8 @@ TFormSave::TFormSave(QWidget* parent) : TSkinnedForm(QStringLiteral("FormSave"),
     ButtonSaveWork->OnClick = [this] { ButtonSaveWorkClick(); };
     ButtonSaveClipboard->OnClick = [this] { ButtonSaveClipboardClick(); };
 
-    ApplyInterfaceInfo(this);
+    ApplyInterfaceAndTerms(QStringLiteral("FormSaveCaption"));
     setWindowTitle(GetTerm(QStringLiteral("ProductName")));
-    CaptionBar->SetCaption(GetTerm(QStringLiteral("FormSaveCaption")));
-    SetButtonHints(this);
 }
 
 TFormSave::~TFormSave() = default;

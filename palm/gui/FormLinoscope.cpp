@@ -123,19 +123,7 @@ void TWorkArea::mouseReleaseEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------- creation
 
 TGraphicButton* TFormLinoscope::MakeButton(const QString& name, QRect bounds) {
-    auto* b = new TGraphicButton(this, name);
-    b->setGeometry(bounds);
-    TGraphicResource& r = b->Resource();
-    r.SetCols(4);
-    r.SetAutoNormal(0);
-    r.SetAutoEnter(1);
-    r.SetAutoPressed(2);
-    r.SetAutoLeave(0);
-    r.SetWidth(bounds.width());
-    r.SetHeight(bounds.height());
-    r.SetImage(ImageButtons);
-    b->SetActiveAlpha(128);
-    return b;
+    return MakeStripButton(this, name, bounds, ImageButtons, 4, {}, 128);
 }
 
 TGraphicSlider* TFormLinoscope::MakeSlider(const QString& name, QRect bounds, int min, int max,

@@ -139,20 +139,8 @@ void TPalmObjectList::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------- creation
 
 TGraphicButton* TFormPalmObjects::MakeAction(const QString& name, QRect bounds, QPoint cell) {
-    auto* b = new TGraphicButton(this, name);
-    b->setGeometry(bounds);
-    TGraphicResource& r = b->Resource();
-    r.SetCols(4);
-    r.SetAutoNormal(0);
-    r.SetAutoEnter(1);
-    r.SetAutoPressed(2);
-    r.SetAutoLeave(0);
-    r.SetLeft(cell.x());
-    r.SetTop(cell.y());
-    r.SetWidth(bounds.width());
-    r.SetHeight(bounds.height());
-    b->SetActiveAlpha(128);
-    return b;
+    // The strip is the workspace's, given by SetWorkspace.
+    return MakeStripButton(this, name, bounds, nullptr, 4, cell, 128);
 }
 
 TFormPalmObjects::TFormPalmObjects(QWidget* parent)

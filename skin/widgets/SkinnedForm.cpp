@@ -1,5 +1,6 @@
 #include "SkinnedForm.h"
 
+#include "ApplyInterface.h"
 #include "GraphicSlider.h"
 #include "app/core/Bitmap.h"
 #include "app/core/Config.h"
@@ -431,6 +432,34 @@ bool TSkinnedForm::PreviewKey(QKeyEvent* event) {
 }
 
 // ---------------------------------------------------------------- helpers
+
+void TSkinnedForm::ApplyInterfaceAndTerms(const QString& captionKey) {
+    ApplyInterfaceInfo(this);
+    SetButtonHints(this);
+    if (!captionKey.isEmpty())
+        if (TCaptionBar* bar = CaptionBarOf())
+            bar->SetCaption(GetTerm(captionKey));
+}
+
+TGraphicButton* MakeStripButton(QWidget* parent, const QString& name, QRect bounds, TImage* strip, int cols,
+                                QPoint cell, int activeAlpha) {
+    auto* b = new TGraphicButton(parent, name);
+    b->setGeometry(bounds);
+    TGraphicResource& r = b->Resource();
+    r.SetCols(cols);
+    r.SetAutoNormal(0);
+    r.SetAutoEnter(1);
+    r.SetAutoPressed(2);
+    r.SetAutoLeave(0);
+    r.SetLeft(cell.x());
+    r.SetTop(cell.y());
+    r.SetWidth(bounds.width());
+    r.SetHeight(bounds.height());
+    if (strip)
+        r.SetImage(strip);
+    b->SetActiveAlpha(activeAlpha);
+    return b;
+}
 
 void SetButtonHints(QWidget* window) {
     for (auto* b : window->findChildren<TGraphicButton*>())

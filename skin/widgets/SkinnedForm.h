@@ -116,6 +116,11 @@ public:
     // the window and places it at (left, 0, 20, 19).
     void SetupExitButton(int left);
 
+    // The common end of a window's creation: applies the window's section of the
+    // interface description, then takes the hints of its graphic buttons from the
+    // terms and, with a `captionKey`, the caption bar's caption from that term.
+    void ApplyInterfaceAndTerms(const QString& captionKey = {});
+
     // Integer tag (set by the interface description).
     int Tag() const { return m_tag; }
     void SetTag(int t) { m_tag = t; }
@@ -151,6 +156,13 @@ private:
     bool m_allowMaximize = false;
     int m_tag = 0;
 };
+
+// A graphic button cut from a button strip: `cols` cells across (normal, under the
+// mouse, pressed, ...), cells of the size of `bounds` starting at `cell` in `strip`
+// (null when the strip is given later). The button shows cell 0, cell 1 under the
+// mouse and cell 2 when pressed; `activeAlpha` is its ActiveAlpha.
+TGraphicButton* MakeStripButton(QWidget* parent, const QString& name, QRect bounds, TImage* strip, int cols,
+                                QPoint cell = {}, int activeAlpha = 0);
 
 // Hints of every graphic button of the window from the terms: name + "Hint".
 void SetButtonHints(QWidget* window);

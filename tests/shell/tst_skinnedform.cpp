@@ -55,6 +55,8 @@ private Q_SLOTS:
     void captionBarDragMovesWindow();
     void applyInterfaceInfo();
     void buttonHintsFromTerms();
+    void interfaceAndTermsAtCreation();
+    void stripButton();
     void autoSizedLabelTakesTextSize();
     void hintPlacement_data();
     void hintPlacement();
@@ -353,6 +355,59 @@ void TestSkinnedForm::buttonHintsFromTerms() {
     SetButtonHints(&form);
     QCOMPARE(ok->toolTip(), QStringLiteral("Use these settings\rnow"));
     QCOMPARE(none->toolTip(), QString());
+}
+
+void TestSkinnedForm::interfaceAndTermsAtCreation() {
+    fixtures::Home home("[Termins]\nFormTestCaption=Test\\window\nButtonOKHint=Confirm\n");
+    {
+        QFile f(home.skinFolder() + QStringLiteral("INTFACE.TXT"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("SECTION FormSetup TFormSetup\n"
+                "OBJECT ButtonOK TGraphicButton\n"
+                "Left=12; Top=34\n"
+                "END\n"
+                "END\n");
+    }
+    QCOMPARE(InitInterfaceInfo(), QString());
+    QVERIFY(InterfaceInfo()->Loaded());
+    TSkinnedForm form(QStringLiteral("FormSetup"));
+    auto* bar = new TCaptionBar(&form);
+    auto* ok = new TGraphicButton(&form, QStringLiteral("ButtonOK"));
+    form.ApplyInterfaceAndTerms(QStringLiteral("FormTestCaption"));
+    QCOMPARE(ok->pos(), QPoint(12, 34));
+    QCOMPARE(ok->toolTip(), QStringLiteral("Confirm"));
+    QCOMPARE(bar->Caption(), QStringLiteral("Test\rwindow"));
+    // Without a key the caption stays as it is.
+    bar->SetCaption(QStringLiteral("kept"));
+    form.ApplyInterfaceAndTerms();
+    QCOMPARE(bar->Caption(), QStringLiteral("kept"));
+}
+
+void TestSkinnedForm::stripButton() {
+    QWidget parent;
+    TImage strip(&parent, QStringLiteral("ImageButtons"));
+    TGraphicButton* b = MakeStripButton(&parent, QStringLiteral("ButtonX"), QRect(5, 6, 40, 30), &strip, 4,
+                                        QPoint(90, 457), 128);
+    QCOMPARE(b->parentWidget(), &parent);
+    QCOMPARE(b->objectName(), QStringLiteral("ButtonX"));
+    QCOMPARE(b->geometry(), QRect(5, 6, 40, 30));
+    const TGraphicResource& r = b->Resource();
+    QCOMPARE(r.Cols(), 4);
+    QCOMPARE(r.Left(), 90);
+    QCOMPARE(r.Top(), 457);
+    QCOMPARE(r.Width(), 40);
+    QCOMPARE(r.Height(), 30);
+    QCOMPARE(r.Image(), &strip);
+    QCOMPARE(b->ActiveAlpha(), 128);
+    // Normal, under the mouse and pressed are the first three cells; leaving shows the first.
+    QCOMPARE(r.AutoNormal(), 0);
+    QCOMPARE(r.AutoEnter(), 1);
+    QCOMPARE(r.AutoPressed(), 2);
+    QCOMPARE(r.AutoLeave(), 0);
+    TGraphicButton* later =
+        MakeStripButton(&parent, QStringLiteral("ButtonY"), QRect(0, 0, 10, 10), nullptr, 3);
+    QCOMPARE(later->Resource().Image(), nullptr);
+    QCOMPARE(later->Resource().Cols(), 3);
 }
 
 void TestSkinnedForm::autoSizedLabelTakesTextSize() {
