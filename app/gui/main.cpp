@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
     // TFormHelp, TFormSave, TFormLoad, TFormInternet, TFormSetup, TFormPrint,
     // TFormBook, TFormEmail, TFormAdjustNew. Each window that exists is created
     // at its place and plugs its opening into the main window's buttons
-    // (formMain->SetButtonAction(formMain->ButtonLoad, ...)). With the first
-    // window that holds an HTML viewer, register the viewer's description
-    // settings: SetHtmlViewerApplier(&ApplyHtmlViewerEffect) (html/viewer).
+    // (formMain->SetButtonAction(formMain->ButtonLoad, ...)). The workspace, the
+    // first window that holds an HTML viewer, registers the viewer's part of the
+    // interface description itself.
     auto* formLinoscope = new TFormLinoscope;
     windows.emplace_back(formLinoscope);
     formPalmObjects->SetWorkspace(formLinoscope);

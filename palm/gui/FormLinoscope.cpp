@@ -6,6 +6,7 @@
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
 #include "html/viewer/HtmlViewer.h"
+#include "html/viewer/HtmlViewerSkin.h"
 #include "palm/core/PalmAnalysis.h"
 #include "skin/widgets/ApplyInterface.h"
 
@@ -173,6 +174,18 @@ TFormLinoscope::TFormLinoscope(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     HTMLViewer = new THtmlViewer(this);
     HTMLViewer->setObjectName(QStringLiteral("HTMLViewer"));
     HTMLViewer->setGeometry(540, 47, 235, 248);
+    // The viewer's own settings come first, so that a font the interface description
+    // gives it (applied below) wins over them.
+    HTMLViewer->SetDefBackground(Qt::white);
+    HTMLViewer->SetBorderVisible(false);
+    HTMLViewer->SetHistoryMaxCount(50);
+    HTMLViewer->SetDefFontName(QStringLiteral("Arial"));
+    HTMLViewer->SetDefPreFontName(QStringLiteral("Arial"));
+    HTMLViewer->SetDefFontColor(QColor(0, 128, 0));
+    HTMLViewer->SetDefVisitedLinkColor(QColor(0, 128, 0));
+    HTMLViewer->SetTextSelectable(true);
+    HTMLViewer->SetPrintMargins(2.0, 2.0, 2.0, 2.0);
+    HTMLViewer->SetPrintTableBackground(true);
     ButtonResPrev = MakeButton(QStringLiteral("ButtonResPrev"), QRect(607, 368, 44, 34));
     ButtonResNext = MakeButton(QStringLiteral("ButtonResNext"), QRect(667, 368, 44, 34));
     ScaleButton = MakeButton(QStringLiteral("ScaleButton"), QRect(564, 418, 40, 40));
@@ -205,6 +218,9 @@ TFormLinoscope::TFormLinoscope(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     SetSkinKeys(QStringLiteral("FormLinoscope.Skin"), QStringLiteral("FormMain2.psd"),
                 QStringLiteral("FormFormLinoscopeButtons"), QStringLiteral("Butmain.psd"));
     // 3. Description, offset from the main window, child of the main window, caption.
+    // This is the first window with an HTML viewer: from here on the description's
+    // font settings reach the viewers.
+    SetHtmlViewerApplier(&ApplyHtmlViewerEffect);
     ApplyInterfaceInfo(this);
     TSkinnedForm* main = MainForm();
     if (main && main != this && main != parent) {
@@ -222,18 +238,8 @@ TFormLinoscope::TFormLinoscope(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     CenterButton->show();
     ScaleButton->show();
     FilterButton->show();
-    // 5. The viewer of the result pages.
+    // 5. The base folder of the result pages.
     HTMLViewer->SetBase(Reading.resultsFolder());
-    HTMLViewer->SetDefBackground(Qt::white);
-    HTMLViewer->SetBorderVisible(false);
-    HTMLViewer->SetHistoryMaxCount(50);
-    HTMLViewer->SetDefFontName(QStringLiteral("Arial"));
-    HTMLViewer->SetDefPreFontName(QStringLiteral("Arial"));
-    HTMLViewer->SetDefFontColor(QColor(0, 128, 0));
-    HTMLViewer->SetDefVisitedLinkColor(QColor(0, 128, 0));
-    HTMLViewer->SetTextSelectable(true);
-    HTMLViewer->SetPrintMargins(2.0, 2.0, 2.0, 2.0);
-    HTMLViewer->SetPrintTableBackground(true);
     // 6. Hints and captions from terms.
     SliderScale->setToolTip(GetTerm(QStringLiteral("SliderScaleButtonHint")));
     SliderVPos->setToolTip(GetTerm(QStringLiteral("SliderVPosButtonHint")));

@@ -609,6 +609,36 @@ private Q_SLOTS:
         QCOMPARE(ws->SkinBitmap().cacheKey(), skin);
         QCOMPARE(ws->ImageButtons->Picture().cacheKey(), strip);
     }
+
+    // A font that the interface description gives the workspace's viewer reaches it;
+    // the delivered description gives none, and the viewer keeps its own.
+    void descriptionFontsReachTheViewer() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(root + QStringLiteral("Intfaces/DEFAULT/800-600")));
+        QVERIFY(QFile::link(fixtures::DataDir() + QStringLiteral("LinoscopeResults"),
+                            root + QStringLiteral("LinoscopeResults")));
+        {
+            QFile f(root + QStringLiteral("Intfaces/DEFAULT/800-600/INTFACE.TXT"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("SECTION FormLinoscope TFormLinoscope\n"
+                    "  OBJECT HTMLViewer THTMLViewer\n"
+                    "    FontName = 'DejaVu Serif'; FontSize = 15; FontColor = $000000FF;\n"
+                    "  END\n"
+                    "END\n");
+        }
+        SetProgramDir(root);
+        const QString warning = InitInterfaceInfo();
+        auto other = std::make_unique<TFormLinoscope>();
+        SetProgramDir(w->home.root);
+        InitInterfaceInfo();
+        QCOMPARE(warning, QString());
+        QCOMPARE(other->HTMLViewer->DefFontName(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(other->HTMLViewer->DefFontSize(), qreal(15));
+        QCOMPARE(other->HTMLViewer->DefFontColor(), QColor(255, 0, 0));
+        QCOMPARE(ws->HTMLViewer->DefFontName(), QStringLiteral("Arial"));
+        QCOMPARE(ws->HTMLViewer->DefFontColor(), QColor(0, 128, 0));
+    }
 };
 
 QTEST_MAIN(TestWorkspace)
