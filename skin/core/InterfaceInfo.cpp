@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMutex>
 #include <QScreen>
 #include <QStringDecoder>
 
@@ -494,9 +495,24 @@ void TZovInterfaceInfo::CreateList() {
     m_hasList = true;
 }
 
-void TZovInterfaceInfo::ParseText(const QByteArray& bytes) {
+namespace {
+// The last description parsed into an empty list, with the records it gave. The
+// program reads the same description several times during start-up; parsing
+// depends on nothing but the text, so unchanged text reuses the records.
+struct ParsedText {
+    QMutex mutex;
+    QByteArray bytes;
+    std::vector<TParamInfoRecord> records;
+    bool valid = false;
+};
+ParsedText& lastParsed() {
+    static ParsedText cache;
+    return cache;
+}
+
+void parseInto(std::vector<TParamInfoRecord>& records, const QByteArray& bytes) {
     const QString text = decodeText(bytes);
-    Parser parser(m_records);
+    Parser parser(records);
     // Lines end at LF, CR LF or a lone CR.
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -508,6 +524,27 @@ void TZovInterfaceInfo::ParseText(const QByteArray& bytes) {
         if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
             ++end;
         start = end + 1;
+    }
+}
+} // namespace
+
+void TZovInterfaceInfo::ParseText(const QByteArray& bytes) {
+    ParsedText& cache = lastParsed();
+    const bool fromEmpty = m_records.empty();
+    if (fromEmpty) {
+        const QMutexLocker lock(&cache.mutex);
+        if (cache.valid && cache.bytes == bytes) {
+            m_records = cache.records;
+            return;
+        }
+    }
+    parseInto(m_records, bytes);
+    // Only a complete parse (no error thrown) is remembered.
+    if (fromEmpty) {
+        const QMutexLocker lock(&cache.mutex);
+        cache.bytes = bytes;
+        cache.records = m_records;
+        cache.valid = true;
     }
 }
 
