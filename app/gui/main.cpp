@@ -15,10 +15,12 @@
 #include "skin/widgets/ApplyInterface.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QScreen>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace lino;
@@ -33,6 +35,10 @@ void ErrorBox(const QString& text) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Reading the font database takes several milliseconds and nothing before the
+    // first paint waits for it: it is read on a helper thread while the windows are
+    // built (the database is shared between threads and guards itself).
+    std::jthread fontDatabase([] { QFontDatabase::families(); });
     // The program ends when the main window closes, not when the last window hides.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -95,6 +101,7 @@ int main(int argc, char** argv) {
         formMain->EnableFirstStartTimer();
 
     // 10. The event loop until the main window closes.
+    fontDatabase.join();
     StartupProbe::Attach(formMain);
     if (!shown)
         formMain->showMaximized();
