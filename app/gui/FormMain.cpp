@@ -82,6 +82,9 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     const QString warning = InitInterfaceInfo();
     if (!warning.isEmpty())
         QMessageBox::warning(nullptr, QString(), warning);
+    // The skin and the main button strip (read at 12.) are decoded on helper threads meanwhile.
+    PrefetchSkinBitmap(QStringLiteral("FormMain.Skin"), QStringLiteral("FormMain.psd"));
+    PrefetchSkinBitmap(QStringLiteral("FormMainButtons"), QStringLiteral("ButSist.psd"));
     // 3. Folder settings and the work-file terms.
     AppGlobals& g = Globals();
     g.HelpDirName = FolderSetting(QStringLiteral("HelpDirName"), QStringLiteral("Help"));
@@ -170,6 +173,7 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     // 12. The skin and the main button strip.
     LoadSkin(QStringLiteral("FormMain.Skin"), QStringLiteral("FormMain.psd"));
     LoadButtonStrip(QStringLiteral("FormMainButtons"), QStringLiteral("ButSist.psd"), true);
+    DropPrefetchedSkins();
 
     UpdateEnabled();
 }

@@ -4,9 +4,11 @@
 #include "app/core/Config.h"
 #include "skin/core/InterfaceInfo.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <map>
 
 namespace lino {
 
@@ -304,8 +308,123 @@ QString FindPsdFile(const QString& fileName) {
     return path;
 }
 
+namespace {
+
+// A picture decoded ahead on a helper thread, with the file's size and time as read.
+struct Prefetched {
+    QImage image;
+    qint64 size = -1;
+    QDateTime modified;
+    bool ok = false;
+};
+
+struct PrefetchTable {
+    QMutex mutex;
+    std::map<QString, std::shared_future<Prefetched>> pending;
+};
+
+PrefetchTable& prefetchTable() {
+    static PrefetchTable table;
+    return table;
+}
+
+void decodePsdFile(QImage& bitmap, const QString& path);
+
+// The decoded picture of `path` when one was prefetched for the file as it is now.
+std::optional<QImage> takePrefetched(const QString& path) {
+    std::shared_future<Prefetched> future;
+    {
+        PrefetchTable& table = prefetchTable();
+        const QMutexLocker lock(&table.mutex);
+        const auto it = table.pending.find(path);
+        if (it == table.pending.end())
+            return std::nullopt;
+        future = it->second;
+        table.pending.erase(it);
+    }
+    const Prefetched& p = future.get();
+    if (!p.ok)
+        return std::nullopt;
+    const QFileInfo info(path);
+    if (info.size() != p.size || info.lastModified() != p.modified)
+        return std::nullopt;
+    return p.image;
+}
+
+} // namespace
+
+void PrefetchSkinBitmap(const QString& key, const QString& defaultFile) {
+    TZovInterfaceInfo settings;
+    const TZovInterfaceInfo* reader = InterfaceInfo();
+    if (!reader) {
+        settings.ReadSettings();
+        reader = &settings;
+    }
+    // The first candidate of the search that exists on disk.
+    auto firstFound = [&](const QString& interfaceName, const QString& file, bool psdFormsOnly) -> QString {
+        const QString ext = exactSuffix(file);
+        const bool psd = ext == QLatin1String(".psd") ||
+                         (!psdFormsOnly && (ext == QLatin1String(".fcc") || ext == QLatin1String(".fll")));
+        if (!psd)
+            return {};
+        for (int level = reader->ResolutionLevel(); level >= 1; --level) {
+            const QString found = FindPsdFile(reader->InterfaceFolder(level, interfaceName) + file);
+            if (QFileInfo(found).isFile())
+                return found;
+        }
+        return {};
+    };
+    const QString name = GetInterfaceValue(key).replace(u'\\', u'/');
+    QString path;
+    if (!name.isEmpty())
+        path = firstFound(reader->InterfaceName(), name, false);
+    else if (!defaultFile.isEmpty())
+        path = firstFound(QStringLiteral("DEFAULT"), QString(defaultFile).replace(u'\\', u'/'), true);
+    if (path.isEmpty())
+        return;
+    PrefetchTable& table = prefetchTable();
+    const QMutexLocker lock(&table.mutex);
+    if (table.pending.count(path))
+        return;
+    table.pending[path] = std::async(std::launch::async, [path] {
+                              Prefetched p;
+                              const QFileInfo info(path);
+                              p.size = info.size();
+                              p.modified = info.lastModified();
+                              try {
+                                  decodePsdFile(p.image, path);
+                                  p.ok = true;
+                              } catch (const ESkinImage&) {
+                              } catch (const std::bad_alloc&) {
+                              }
+                              return p;
+                          }).share();
+}
+
+void DropPrefetchedSkins() {
+    std::map<QString, std::shared_future<Prefetched>> pending;
+    {
+        PrefetchTable& table = prefetchTable();
+        const QMutexLocker lock(&table.mutex);
+        pending.swap(table.pending);
+    }
+    for (auto& entry : pending)
+        entry.second.wait();
+}
+
 void LoadPsdBitmap(QImage& bitmap, const QString& fileName) {
     const QString path = FindPsdFile(fileName);
+    if (std::optional<QImage> image = takePrefetched(path)) {
+        bitmap = std::move(*image);
+        return;
+    }
+    decodePsdFile(bitmap, path);
+}
+
+namespace {
+
+// Reads `path` (already found) in the form its extension names.
+void decodePsdFile(QImage& bitmap, const QString& path) {
     const QByteArray data = readWholeFile(path);
     const QString ext = lowerSuffix(path);
     if (ext == QLatin1String(".fll")) {
@@ -322,6 +441,8 @@ void LoadPsdBitmap(QImage& bitmap, const QString& fileName) {
     }
     DecodePsd(data, bitmap);
 }
+
+} // namespace
 
 void LoadWindowsBitmap(QImage& bitmap, const QString& fileName) {
     const QString path = FindFileNoCase(fileName);

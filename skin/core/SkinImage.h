@@ -119,6 +119,14 @@ SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString&
 // those readers do.
 QString LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly);
 
+// Starts reading, on a helper thread, the file that LoadSkinBitmap(key, defaultFile)
+// finds first (a ".psd", ".fcc" or ".fll" file); the next LoadPsdBitmap of that
+// unchanged file takes the decoded picture instead of decoding it again. Anything
+// else (another file, a changed file, a failed decode) reads as before.
+void PrefetchSkinBitmap(const QString& key, const QString& defaultFile);
+// Forgets the prefetched pictures that were not taken (waiting for their decoding).
+void DropPrefetchedSkins();
+
 // The background and strip keys of the windows with their default files, and
 // the other skins the program loads ("Sliders", "BlankPrivatePreview", ...).
 struct SkinKey {
