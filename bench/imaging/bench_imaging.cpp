@@ -11,6 +11,7 @@
 #include "imaging/magick/Lead.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
+#include "tests/workspace/DataHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,23 @@ namespace {
 
 const QString kData = QStringLiteral(LINO_DATA_DIR);
 
+// A program folder over the delivered data with a private copy of Linoscope.ini
+// (the windows write into it); the configuration is let go after every window.
+struct Home {
+    fixtures::DataHome data{kData};
+    Home() {
+        SetProgramDir(data.root);
+        SetConfig(std::make_unique<IniFile>(data.root + QStringLiteral("Linoscope.ini")));
+    }
+    ~Home() {
+        SetConfig(nullptr);
+        SetProgramDir(QString());
+    }
+};
+
 // The program's windows on the delivered data, created once.
 struct Program {
+    Home home;
     std::unique_ptr<TFormMain> main;
     std::unique_ptr<TFormPalmObjects> objects;
     std::unique_ptr<TFormPopup> popup;
@@ -34,8 +50,6 @@ struct Program {
     QImage photo;
 
     Program() {
-        SetProgramDir(kData + QLatin1Char('/'));
-        SetConfig(std::make_unique<IniFile>(kData + QStringLiteral("/Linoscope.ini")));
         main = std::make_unique<TFormMain>();
         main->SetConfirmExit(false);
         objects = std::make_unique<TFormPalmObjects>();

@@ -7,6 +7,7 @@
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
 #include "tests/palm/SyntheticHand.h"
+#include "tests/workspace/DataHome.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -100,10 +101,14 @@ BENCHMARK(BM_RefreshReading)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    SetProgramDir(QStringLiteral(LINO_DATA_DIR "/"));
-    SetConfig(std::make_unique<IniFile>(QStringLiteral(LINO_DATA_DIR "/Linoscope.ini")));
+    // The delivered data through a private copy of Linoscope.ini: nothing is written there.
+    const fixtures::DataHome home(QStringLiteral(LINO_DATA_DIR));
+    SetProgramDir(home.root);
+    SetConfig(std::make_unique<IniFile>(home.root + QStringLiteral("Linoscope.ini")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SetConfig(nullptr);
+    SetProgramDir(QString());
     return 0;
 }
