@@ -166,6 +166,9 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
             QMessageBox::critical(QApplication::activeWindow(), QString(), error);
         return true;
     });
+    // The tool buttons' state, after the description (which may set it): set before the
+    // pictures are read, as nothing above changes it.
+    UpdateEnabled();
     // 11. The slider strip.
     QImage sliders(0, 0, BitmapFormat);
     LoadSkinBitmap(sliders, QStringLiteral("Sliders"), QStringLiteral("Sliders.psd"), true);
@@ -174,8 +177,6 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     LoadSkin(QStringLiteral("FormMain.Skin"), QStringLiteral("FormMain.psd"));
     LoadButtonStrip(QStringLiteral("FormMainButtons"), QStringLiteral("ButSist.psd"), true);
     DropPrefetchedSkins();
-
-    UpdateEnabled();
 }
 
 TFormMain::~TFormMain() {
