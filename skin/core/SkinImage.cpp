@@ -264,11 +264,12 @@ bool LoadFllBitmap(const QByteArray& data, QImage& bitmap) {
         const quint64 available = quint64(content->size()) - 8;
         if (jpegSize > available)
             return false;
-        const QImage colour = DecodeJpeg(content->mid(8, qsizetype(jpegSize)), nullptr, SkinJpegOptions);
+        QImage colour = DecodeJpeg(content->mid(8, qsizetype(jpegSize)), nullptr, SkinJpegOptions);
         if (colour.isNull())
             return false;
-        // The picture is drawn into a fresh 32-bit bitmap whose alpha the plane then fills.
-        QImage image = colour.convertToFormat(BitmapFormat);
+        // The picture becomes a 32-bit bitmap whose alpha the plane then fills (the decoded
+        // picture is handed over, so that writing the alpha does not copy it first).
+        QImage image = std::move(colour).convertToFormat(BitmapFormat);
         const int w = image.width(), h = image.height();
         for (int y = 0; y < h; ++y) {
             uchar* line = image.scanLine(y);
