@@ -253,8 +253,9 @@ bool TSkinnedForm::LoadSkin(const QString& key, const QString& defaultFile) {
     if (bitmap.isNull() || bitmap.width() == 0 || bitmap.height() == 0)
         return false;
     // The background is drawn opaque, as a bitmap is copied to the screen; keeping
-    // it without alpha spares a conversion on every repaint.
-    m_skin = bitmap.convertToFormat(QImage::Format_RGB32);
+    // it without alpha spares a conversion on every repaint. The read picture is
+    // converted in place.
+    m_skin = std::move(bitmap).convertToFormat(QImage::Format_RGB32);
     if (TCaptionBar* bar = CaptionBarOf())
         bar->SetPicture(m_skin);
     // The buttons captured the old surface under them.
