@@ -164,6 +164,42 @@ private Q_SLOTS:
         QCOMPARE(got, records);
     }
 
+    // The same text read again gives the same records, also after another text and into a
+    // list that already holds records; a text with an error raises it every time.
+    void parseAgain() {
+        auto records = [](const TZovInterfaceInfo& info) {
+            QStringList got;
+            for (const TParamInfoRecord& r : info.Records())
+                got << QStringList{r.Section, r.ObjectName, r.Parameter, r.Value}.join(u'|');
+            return got;
+        };
+        const QByteArray first("SECTION FormSetup TFormSetup\nLeft = 140;\nEND\nA = 1;\n");
+        const QByteArray second("B = 2;\n");
+        const QStringList firstRecords{"FORMSETUP||LEFT|140", "||A|1"};
+        for (int round = 0; round < 2; ++round) {
+            TZovInterfaceInfo info;
+            info.ParseText(first);
+            QCOMPARE(records(info), firstRecords);
+            TZovInterfaceInfo other;
+            other.ParseText(second);
+            QCOMPARE(records(other), QStringList{"||B|2"});
+            // Appending to a list that holds records keeps them.
+            info.ParseText(second);
+            QCOMPARE(records(info), firstRecords + QStringList{"||B|2"});
+        }
+        const QByteArray faulty("A = 1;\nEND\n");
+        for (int round = 0; round < 2; ++round) {
+            TZovInterfaceInfo info;
+            try {
+                info.ParseText(faulty);
+                QFAIL("no error raised");
+            } catch (const EErrorInInfoFile& e) {
+                QCOMPARE(e.message(), errorDetail(2, "Unnecessary END encountered"));
+            }
+            QCOMPARE(records(info), QStringList{"||A|1"});
+        }
+    }
+
     void lookups() {
         TZovInterfaceInfo info;
         info.ParseText("FormMainButtons = ButSist.psd;\n"

@@ -7,8 +7,10 @@
 #include "skin/core/InterfaceInfo.h"
 #include "skin/core/SkinImage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -620,6 +622,70 @@ private Q_SLOTS:
             QCOMPARE(reported, expected);
             QCOMPARE(r.message, expected.value(0));
         }
+    }
+
+    // A prefetched skin is the file as it is when it is read: the picture decoded ahead
+    // when the file is unchanged, the file itself when it changed or did not decode.
+    void prefetchedSkin() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + u'/';
+        QVERIFY(writeFile(root + "Linoscope.ini", "[INTERFACES]\nInterface1=Dark;The dark one;1;\n"));
+        QVERIFY(writeFile(root + "Intfaces/DARK/800-600/INTFACE.TXT", "FormMain.Skin = Main.fcc;\n"));
+        const QString path = root + "Intfaces/DARK/800-600/Main.fcc";
+        auto save = [&path](QSize size, QRgb colour) {
+            QImage img(size, BitmapFormat);
+            img.fill(colour);
+            return SaveFcc(img, path);
+        };
+        QVERIFY(save(QSize(3, 3), 0xFF102030));
+        SetProgramDir(root);
+        SetConfig(std::make_unique<IniFile>(root + "Linoscope.ini"));
+        SetInterfaceScreenSize(QSize(800, 600));
+        InitInterfaceInfo();
+        QStringList reported;
+        SetSkinFailureHandler([&reported](const QString& m) { reported << m; });
+
+        PrefetchSkinBitmap("FormMain.Skin", "FormMain.psd");
+        QImage bitmap;
+        SkinLoadResult r = LoadSkinBitmap(bitmap, "FormMain.Skin", "FormMain.psd", true);
+        QVERIFY(r.loaded);
+        QCOMPARE(r.path, path);
+        QCOMPARE(bitmap.size(), QSize(3, 3));
+        QCOMPARE(bitmap.pixel(1, 1), QRgb(0xFF102030));
+
+        // Changed after the prefetch: the new file is read.
+        PrefetchSkinBitmap("FormMain.Skin", "FormMain.psd");
+        QVERIFY(save(QSize(4, 2), 0xFF405060));
+        r = LoadSkinBitmap(bitmap, "FormMain.Skin", "FormMain.psd", true);
+        QVERIFY(r.loaded);
+        QCOMPARE(bitmap.size(), QSize(4, 2));
+        QCOMPARE(bitmap.pixel(1, 1), QRgb(0xFF405060));
+
+        // A file that does not decode fails as without the prefetch.
+        QVERIFY(writeFile(path, "8BPS garbage"));
+        PrefetchSkinBitmap("FormMain.Skin", "FormMain.psd");
+        r = LoadSkinBitmap(bitmap, "FormMain.Skin", "FormMain.psd", true);
+        QVERIFY(!r.loaded);
+        QCOMPARE(bitmap.size(), QSize(4, 2));
+        QCOMPARE(reported, QStringList{"Cannot load bitmap from file FormMain.psd"});
+
+        // A dropped prefetch is not taken, even for a file of the same size and time.
+        QVERIFY(save(QSize(2, 2), 0xFF708090));
+        PrefetchSkinBitmap("FormMain.Skin", "FormMain.psd");
+        DropPrefetchedSkins();
+        const QDateTime stamp = QFileInfo(path).lastModified();
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY(save(QSize(2, 2), 0xFF0A0B0C));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(QFileInfo(path).size(), size);
+        QCOMPARE(QFileInfo(path).lastModified(), stamp);
+        r = LoadSkinBitmap(bitmap, "FormMain.Skin", "FormMain.psd", true);
+        QVERIFY(r.loaded);
+        QCOMPARE(bitmap.pixel(1, 1), QRgb(0xFF0A0B0C));
     }
 
     void knownSkinKeysHaveDefaults() {
