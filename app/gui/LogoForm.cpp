@@ -41,7 +41,8 @@ QRect TLogoForm::VideoRect() const {
 void TLogoForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     VideoBegin->setSource(QUrl::fromLocalFile(m_file));
-    // Wait for the open to complete (a few seconds at most); an error is ignored.
+    // Wait for the open to complete (15 s at most, so a slow or loaded machine still
+    // plays the video); an error is ignored.
     QEventLoop loop;
     QTimer guard;
     guard.setSingleShot(true);
@@ -52,7 +53,7 @@ void TLogoForm::showEvent(QShowEvent* event) {
     });
     connect(VideoBegin, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
     if (VideoBegin->mediaStatus() == QMediaPlayer::LoadingMedia) {
-        guard.start(5000);
+        guard.start(15000);
         loop.exec();
     }
     VideoBegin->play();
