@@ -336,6 +336,14 @@ bool TFormLinoscope::AnalyseHand(const QImage& fitted) {
     Zoom = 1.0f;
     PanX = PanY = 0;
     m_lastHPos = m_lastVPos = 0;
+    ShowHand();
+    QCoreApplication::processEvents();
+    RefreshReading();
+    return true;
+}
+
+// Shows the window with the current model and brings the palm objects list in step.
+void TFormLinoscope::ShowHand() {
     DisplayRect = DisplayRectangle(Model.PalmImage.size(), Zoom, PanX, PanY);
     show();
     raise();
@@ -347,9 +355,6 @@ bool TFormLinoscope::AnalyseHand(const QImage& fitted) {
         else
             m_palmObjects->show();
     }
-    QCoreApplication::processEvents();
-    RefreshReading();
-    return true;
 }
 
 void TFormLinoscope::ShowLoadedWork() {
@@ -357,17 +362,7 @@ void TFormLinoscope::ShowLoadedWork() {
     SelectedUserLine = -1;
     AddLineFirstPlaced = false;
     AddLineHasLast = false;
-    DisplayRect = DisplayRectangle(Model.PalmImage.size(), Zoom, PanX, PanY);
-    show();
-    raise();
-    ReleaseToolButtons();
-    PaintWorkspace();
-    if (m_palmObjects) {
-        if (m_palmObjects->isVisible())
-            m_palmObjects->RebuildObjectList();
-        else
-            m_palmObjects->show();
-    }
+    ShowHand();
     RefreshReading();
 }
 

@@ -160,6 +160,7 @@ private:
     bool AddModeOn() const;
     void ShowPageInViewer();
     void ReleaseToolButtons();
+    void ShowHand();
     QPoint* KeyPoint(int code);
     int HitTest(QPoint p, int* dx, int* dy, int* userLine) const;
     Qt::CursorShape CursorAt(QPoint p) const;
