@@ -127,12 +127,63 @@ bool hasOpaquePixel(const QImage& img, QRect r) {
     return false;
 }
 
+// What a person sees of a generated picture, compared with the committed one:
+// the same size, the same cut-out pixels (the lime key colour or full
+// transparency) and every other channel within `tolerance` levels. Anti-aliased
+// drawing is not byte-identical from processor to processor, so bytes are not
+// compared. Returns an empty text when they match, else what differs and where.
+QString comparePictures(const QImage& fresh, const QImage& committed, int tolerance) {
+    if (fresh.isNull() || committed.isNull())
+        return QStringLiteral("cannot be read");
+    if (fresh.size() != committed.size())
+        return QString("size %1x%2 against %3x%4")
+            .arg(fresh.width())
+            .arg(fresh.height())
+            .arg(committed.width())
+            .arg(committed.height());
+    auto cut = [](QRgb c) { return isLime(c) || qAlpha(c) == 0; };
+    int worst = -1;
+    QPoint worstAt;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x) {
+            const QRgb a = fresh.pixel(x, y);
+            const QRgb b = committed.pixel(x, y);
+            if (cut(a) != cut(b))
+                return QString("mask differs at %1,%2").arg(x).arg(y);
+            if (cut(a))
+                continue;
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            if (d > worst) {
+                worst = d;
+                worstAt = QPoint(x, y);
+            }
+        }
+    if (worst > tolerance)
+        return QString("colour differs by %1 levels at %2,%3 (tolerance %4)")
+            .arg(worst)
+            .arg(worstAt.x())
+            .arg(worstAt.y())
+            .arg(tolerance);
+    return {};
+}
+
+// Level tolerance per file kind: pictures stored losslessly may differ by the
+// rounding of anti-aliased edges; in a JPEG-coded colour plane an input that
+// differs by one level may round a coefficient to the next quantisation step,
+// which moves the decoded pixels by a few levels at the quality we write.
+int toleranceFor(const QString& name) {
+    return name.endsWith(".fll", Qt::CaseInsensitive) ? 6 : 2;
+}
+
 } // namespace
 
 class TestSkingen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void committedArtIsReproducible();
+    void comparisonCatchesRealChanges_data();
+    void comparisonCatchesRealChanges();
     void outlinesAreCutCleanly_data();
     void outlinesAreCutCleanly();
     void descriptionsParse_data();
@@ -163,9 +214,76 @@ void TestSkingen::committedArtIsReproducible() {
     for (const QString& name : freshFiles) {
         const QByteArray a = readAll(fresh.filePath(name));
         QVERIFY2(!a.isEmpty(), qPrintable(name));
-        QVERIFY2(a == readAll(committed.filePath(name)),
-                 qPrintable(name + " differs from the generator's output: run linoscope-skingen data"));
+        if (name == "INTFACE.TXT") {
+            QVERIFY2(a == readAll(committed.filePath(name)),
+                     "INTFACE.TXT differs from the generator's output: run linoscope-skingen data");
+            continue;
+        }
+        QImage mine, theirs;
+        LoadPsdBitmap(mine, fresh.filePath(name));
+        LoadPsdBitmap(theirs, committed.filePath(name));
+        const QString difference = comparePictures(mine, theirs, toleranceFor(name));
+        QVERIFY2(difference.isEmpty(), qPrintable(name + " differs from the generator's output (" +
+                                                  difference + "): run linoscope-skingen data"));
     }
+}
+
+void TestSkingen::comparisonCatchesRealChanges_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("caught");
+    for (const char* file : {"ButLoad.psd", "FormMain.fll"}) {
+        QTest::addRow("%s untouched", file) << file << "none" << false;
+        QTest::addRow("%s one level", file) << file << "one level" << false;
+        QTest::addRow("%s one pixel by 10 levels", file) << file << "10 levels" << true;
+        QTest::addRow("%s one pixel cut out", file) << file << "cut" << true;
+        QTest::addRow("%s one row shorter", file) << file << "size" << true;
+    }
+    QTest::addRow("ButLoad.psd one lime pixel kept") << "ButLoad.psd"
+                                                     << "uncut" << true;
+}
+
+// The tolerance lets through what processors differ by and nothing a person would see.
+void TestSkingen::comparisonCatchesRealChanges() {
+    QFETCH(QString, file);
+    QFETCH(QString, change);
+    QFETCH(bool, caught);
+    QImage committed;
+    LoadPsdBitmap(committed, dataDir() + "/Intfaces/DEFAULT/800-600/" + file);
+    QVERIFY(!committed.isNull());
+    committed = committed.convertToFormat(QImage::Format_ARGB32);
+    // a pixel well inside the picture that is not cut out, and for "uncut" one that is
+    auto find = [&](bool wantCut) {
+        for (int y = committed.height() / 4; y < committed.height(); ++y)
+            for (int x = committed.width() / 4; x < committed.width(); ++x) {
+                const QRgb c = committed.pixel(x, y);
+                if ((isLime(c) || qAlpha(c) == 0) == wantCut && (wantCut || qGreen(c) >= 30))
+                    return QPoint(x, y);
+            }
+        return QPoint(-1, -1);
+    };
+    QImage changed = committed;
+    const QPoint at = find(change == "uncut");
+    QVERIFY(at.x() >= 0);
+    const QRgb c = committed.pixel(at);
+    if (change == "one level") {
+        for (int y = 0; y < changed.height(); y += 7)
+            for (int x = 0; x < changed.width(); x += 5) {
+                const QRgb p = changed.pixel(x, y);
+                if (!isLime(p) && qAlpha(p) != 0 && qRed(p) < 255)
+                    changed.setPixel(x, y, qRgba(qRed(p) + 1, qGreen(p), qBlue(p), qAlpha(p)));
+            }
+    } else if (change == "10 levels") {
+        changed.setPixel(at, qRgba(qRed(c), qGreen(c) - 10, qBlue(c), qAlpha(c)));
+    } else if (change == "cut") {
+        changed.setPixel(at, qRgb(0, 255, 0));
+    } else if (change == "uncut") {
+        changed.setPixel(at, qRgb(0, 254, 0));
+    } else if (change == "size") {
+        changed = changed.copy(0, 0, changed.width(), changed.height() - 1);
+    }
+    const QString difference = comparePictures(changed, committed, toleranceFor(file));
+    QVERIFY2(difference.isEmpty() != caught, qPrintable(change + ": " + difference));
 }
 
 void TestSkingen::outlinesAreCutCleanly_data() {
