@@ -1,7 +1,7 @@
 // linoscope-cli config: reads and writes single settings of Linoscope.ini.
 #include "Command.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 namespace {
 

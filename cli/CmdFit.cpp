@@ -2,9 +2,9 @@
 // the adjustment window does on its first confirmation.
 #include "Command.h"
 
-#include "app/core/Numeric.h"
+#include "base/config/Numeric.h"
+#include "base/jpeg/Jpeg.h"
 #include "imaging/core/HandFit.h"
-#include "imaging/jpeg/Jpeg.h"
 
 #include <QFile>
 #include <QImageReader>

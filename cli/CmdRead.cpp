@@ -1,11 +1,12 @@
 // linoscope-cli read: from a hand photograph to a reading, without a window.
 #include "Command.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
+#include "base/jpeg/Jpeg.h"
 #include "imaging/core/HandFit.h"
-#include "imaging/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
+#include "palm/document/HandDocument.h"
 #include "palm/reading/ModelJson.h"
 #include "palm/reading/Reading.h"
 #include "palm/reading/WorkFile.h"
@@ -118,12 +119,10 @@ void cliEnsureConfig() {
 
 // `recognised`: the reading is produced (a fresh analysis needs a plausible model; a
 // loaded work only a successful detection, as the program shows it without the check).
-int cliWriteReading(const char* command, lino::PalmModel& model, bool ok, bool plausible, bool recognised,
-                    const CliReadingOutputs& out, QRgb background) {
-    lino::ReadingState reading;
-    reading.loadTemplate();
-    if (recognised)
-        reading.refresh(model);
+int cliWriteReading(const char* command, lino::HandDocument& document, bool ok, bool plausible,
+                    bool recognised, const CliReadingOutputs& out) {
+    lino::PalmModel& model = document.model();
+    const lino::ReadingState& reading = document.reading();
     const lino::SignSet signs = recognised ? reading.signs() : lino::SignSet{};
     const QStringList pages = recognised ? reading.resultPages() : QStringList();
     QString error;
@@ -147,17 +146,15 @@ int cliWriteReading(const char* command, lino::PalmModel& model, bool ok, bool p
     if (!out.text.isEmpty() && !writeBytes(out.text, reading.plainText().toUtf8(), &error))
         return fail(out.text);
     if (!out.snapshot.isEmpty()) {
-        const QImage snap = lino::RenderSnapshot(model, true, true);
+        const QImage snap = document.snapshot(true, true);
         if (snap.isNull() || !snap.save(out.snapshot)) {
             error = QStringLiteral("the picture cannot be saved in that format or place");
             return fail(out.snapshot);
         }
     }
     if (!out.work.isEmpty()) {
-        try {
-            lino::SaveWorkFile(model, out.work, background);
-        } catch (const lino::WorkFileError& e) {
-            error = QString::fromUtf8(e.what());
+        if (const lino::HandResult saved = document.saveWork(out.work); !saved.ok()) {
+            error = saved.text;
             return fail(out.work);
         }
     }
@@ -255,12 +252,13 @@ static int runRead(const QStringList& arguments) {
         hand = fit.image;
     }
 
-    lino::PalmModel model;
+    lino::HandDocument document;
+    document.setBackgroundColor(background);
     for (int i = 0; i < 6; ++i)
-        model.Lines[std::size_t(lino::SunLine + i)].Included = included[std::size_t(i)];
-    const lino::HandAnalysis analysis = lino::AnalyseHandModel(hand, model);
-    return cliWriteReading("read", model, analysis.ok, analysis.plausible, analysis.plausible, out,
-                           background);
+        document.model().Lines[std::size_t(lino::SunLine + i)].Included = included[std::size_t(i)];
+    document.analyse(hand);
+    const lino::HandAnalysis& analysis = document.lastAnalysis();
+    return cliWriteReading("read", document, analysis.ok, analysis.plausible, analysis.plausible, out);
 }
 
 static const CliRegistrar readRegistrar{

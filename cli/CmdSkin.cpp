@@ -1,8 +1,8 @@
 // linoscope-cli skin: checks interface folders, decodes and packs skin images.
 #include "Command.h"
 
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/core/InterfaceInfo.h"
 #include "skin/core/SkinImage.h"
 

@@ -2,8 +2,8 @@
 // configuration file lacks.
 #include "Command.h"
 
-#include "app/core/Config.h"
-#include "app/core/Terms.h"
+#include "base/config/Config.h"
+#include "base/config/Terms.h"
 
 #include <QFileInfo>
 

@@ -3,6 +3,7 @@
 
 #include "imaging/core/HandFit.h"
 #include "palm/core/PalmModel.h"
+#include "palm/document/HandDocument.h"
 #include "palm/reading/CompoundFile.h"
 #include "palm/reading/WorkFile.h"
 
@@ -14,8 +15,8 @@ struct CliReadingOutputs {
 };
 bool cliTakeOutputs(QStringList& args, CliReadingOutputs& out, QString* error);
 void cliEnsureConfig();
-int cliWriteReading(const char* command, lino::PalmModel& model, bool ok, bool plausible, bool recognised,
-                    const CliReadingOutputs& out, QRgb background);
+int cliWriteReading(const char* command, lino::HandDocument& document, bool ok, bool plausible,
+                    bool recognised, const CliReadingOutputs& out);
 
 namespace {
 
@@ -56,21 +57,19 @@ int readWork(QStringList args) {
     }
     const QString path = args[0];
     cliEnsureConfig();
-    lino::PalmModel model;
-    bool detected = false;
-    try {
-        if (lino::LoadWorkFile(model, path, &detected) < 0) {
-            cliErr() << "linoscope-cli work: cannot read " << path << ": \"ListFile.txt\" holds no line\n";
-            return 2;
-        }
-    } catch (const lino::WorkFileError& e) {
-        cliErr() << "linoscope-cli work: cannot read " << path << ": " << e.what() << "\n";
+    lino::HandDocument document;
+    if (const lino::HandResult loaded = document.loadWork(path); !loaded.ok()) {
+        cliErr() << "linoscope-cli work: cannot read " << path << ": "
+                 << (loaded.error == lino::HandResult::Error::NoWork
+                         ? QStringLiteral("\"ListFile.txt\" holds no line")
+                         : loaded.text)
+                 << "\n";
         return 2;
     }
-    const bool plausible = detected && model.ModelIsPlausible();
+    const lino::HandAnalysis& analysis = document.lastAnalysis();
     // The work carries no photograph: its picture's corners give the background.
-    return cliWriteReading("work read", model, detected, plausible, detected, out,
-                           lino::AdjustmentBackgroundColor(model.PalmImage));
+    document.setBackgroundColor(lino::AdjustmentBackgroundColor(document.model().PalmImage));
+    return cliWriteReading("work read", document, analysis.ok, analysis.plausible, analysis.ok, out);
 }
 
 int runWork(const QStringList& arguments) {

@@ -3,8 +3,8 @@
 #include "AppGlobals.h"
 #include "FormMessage.h"
 #include "Screenshots.h"
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/core/InterfaceInfo.h"
 #include "skin/core/SkinImage.h"
 #include "skin/widgets/ApplyInterface.h"
@@ -76,8 +76,7 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     Timer.setSingleShot(false);
     connect(&Timer, &QTimer::timeout, this, &TFormMain::FirstStartTick);
 
-    // 1. The hand picture starts empty.
-    HandBitmap = QImage();
+    // 1. The hand picture starts empty (the hand document is made empty).
     // 2. The interface description.
     const QString warning = InitInterfaceInfo();
     if (!warning.isEmpty())

@@ -36,10 +36,6 @@ public:
     TSoundHint* SoundHint1;
     QTimer Timer; // first-start help
 
-    // The current hand picture, shared by the acquisition, adjustment, editing,
-    // saving and printing windows.
-    QImage HandBitmap;
-
     // Windows that exist plug their opening in here; a button without an
     // action stays disabled. ButtonSave and ButtonPrint are enabled only while
     // the workspace is shown as well.

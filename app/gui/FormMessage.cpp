@@ -1,6 +1,6 @@
 #include "FormMessage.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "Screenshots.h"
 
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/core/SkinImage.h"
 #include "skin/widgets/GraphicSlider.h"
 #include "skin/widgets/SkinnedForm.h"

@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Speed of the configuration file: term lookups, reading the delivered file,
 // writing a key (atomic replacement), lookups right after a write.
-#include "app/core/Config.h"
-#include "app/core/Terms.h"
+#include "base/config/Config.h"
+#include "base/config/Terms.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,13 +1,11 @@
 // Photograph to reading: decoding a 12-megapixel JPEG, fitting it into the adjustment
 // view, the analysis and the reading; and the snapshot rendering.
 
+#include "base/jpeg/Jpeg.h"
 #include "imaging/core/HandFit.h"
-#include "imaging/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
-#include "palm/view/Render.h"
-#ifdef LINO_BENCH_READING
 #include "palm/reading/Reading.h"
-#endif
+#include "palm/view/Render.h"
 
 #include <QImage>
 
@@ -80,9 +78,7 @@ void BM_PhotoToReading12MP(benchmark::State& state) {
         const HandFitResult fit = FitHandPictureAtStart(img);
         PalmModel model;
         plausible = AnalyseHandModel(fit.image, model).plausible;
-#ifdef LINO_BENCH_READING
         benchmark::DoNotOptimize(ComputeReadingSigns(model));
-#endif
     }
     if (!plausible)
         state.SkipWithError("the photograph did not give a plausible hand");

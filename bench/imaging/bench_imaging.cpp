@@ -2,13 +2,14 @@
 // up to the first result page shown, the first confirmation, and reading a picture
 // through the imaging library adapter.
 
-#include "app/core/Config.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
+#include "base/config/Config.h"
 #include "imaging/gui/FormAdjustNew.h"
 #include "imaging/gui/FormLoad.h"
 #include "imaging/gui/ImagingGui.h"
 #include "imaging/magick/Lead.h"
+#include "palm/document/HandDocument.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
 #include "tests/workspace/DataHome.h"
@@ -41,6 +42,7 @@ struct Home {
 // The program's windows on the delivered data, created once.
 struct Program {
     Home home;
+    HandDocument hand;
     std::unique_ptr<TFormMain> main;
     std::unique_ptr<TFormPalmObjects> objects;
     std::unique_ptr<TFormPopup> popup;
@@ -54,18 +56,18 @@ struct Program {
         main->SetConfirmExit(false);
         objects = std::make_unique<TFormPalmObjects>();
         popup = std::make_unique<TFormPopup>();
-        workspace = std::make_unique<TFormLinoscope>();
+        workspace = std::make_unique<TFormLinoscope>(hand);
         objects->SetWorkspace(workspace.get());
         workspace->SetPalmObjects(objects.get());
         // No message window: a notice would wait for an answer.
-        imaging = CreateImagingWindows(main.get(), windows);
+        imaging = CreateImagingWindows(main.get(), hand, windows);
         main->show();
         TFormLoad::LoadPictureFile(photo, kData + QStringLiteral("/Models/RightSpread.jpg"));
     }
 
     // A new photograph in the adjustment with the markers on the fingertip and the wrist.
     void PlaceMarkers() {
-        main->HandBitmap = photo;
+        hand.setHandPicture(photo);
         StartAdjustment();
         TFormAdjustNew* a = imaging.Adjust;
         for (auto [kind, point] : {std::pair{AdjustElement::FirstMarker, QPointF(452, 155)},

@@ -3,7 +3,7 @@
 #include "palm/reading/Reading.h"
 #include "palm/reading/WorkFile.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
 #include "tests/palm/SyntheticHand.h"

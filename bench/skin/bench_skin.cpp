@@ -2,7 +2,7 @@
 // and ImageMagick reading the same PSD data.
 #include "MagickDecode.h"
 
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 #include "skin/core/SkinImage.h"
 
 #include <QImage>

@@ -2,9 +2,10 @@
 
 #include "FormLoad.h"
 #include "ImagingGui.h"
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
 #include "app/gui/FormMain.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
+#include "palm/document/HandDocument.h"
 #include "skin/core/SkinImage.h"
 #include "skin/widgets/Cursors.h"
 
@@ -90,7 +91,8 @@ TGraphicButton* TFormAdjustNew::MakeButton(const QString& name, QRect bounds) {
     return MakeStripButton(this, name, bounds, ImageButtons, 4, {}, 128);
 }
 
-TFormAdjustNew::TFormAdjustNew(QWidget* parent) : TSkinnedForm(QStringLiteral("FormAdjustNew"), parent) {
+TFormAdjustNew::TFormAdjustNew(HandDocument& document, QWidget* parent)
+    : TSkinnedForm(QStringLiteral("FormAdjustNew"), parent), m_document(document) {
     if (!g_formAdjust)
         g_formAdjust = this;
     resize(792, 517);
@@ -177,13 +179,12 @@ void TFormAdjustNew::FormShow() {
     const QSize view = ResImage->size();
     ResImage->Picture = QImage(view, BitmapFormat);
     ResImage->Picture.fill(Qt::black);
-    if (Workspace().HideWorkspace)
-        Workspace().HideWorkspace();
+    m_document.beginAdjustment();
     if (NewImage) {
         Elements.clear();
-        Source = HandBitmapRef().convertToFormat(BitmapFormat);
+        Source = m_document.handPicture().convertToFormat(BitmapFormat);
         Background = AdjustmentBackgroundColor(Source);
-        SetAdjustBackgroundColor(Background);
+        m_document.setBackgroundColor(Background);
         Composition = QImage(view, BitmapFormat);
         Quad = Source.isNull() ? HandQuad{} : InitialHandQuad(Source.size(), view);
         Elements.push_back({AdjustElement::Background, 0, 0, {}});
@@ -215,7 +216,7 @@ void TFormAdjustNew::ShowConfirmed() {
     ImageBlanck->show();
     ResImage->Picture.fill(Qt::black);
     QPainter p(&ResImage->Picture);
-    p.drawImage(0, 0, HandBitmapRef());
+    p.drawImage(0, 0, m_document.handPicture());
     p.end();
     ResImage->update();
 }
@@ -355,9 +356,9 @@ void TFormAdjustNew::OKButtonClick() {
             return;
         }
         NewImage = false;
-        QImage& hand = HandBitmapRef();
-        hand = LastFit.image.convertToFormat(BitmapFormat);
+        QImage hand = LastFit.image.convertToFormat(BitmapFormat);
         SetAlphaChannel(hand, 255);
+        m_document.setHandPicture(hand);
         Composition = hand;
         ResImage->Picture = hand;
         ResImage->update();
@@ -365,15 +366,13 @@ void TFormAdjustNew::OKButtonClick() {
         ImageBlanck->show();
         return;
     }
-    // Second confirmation: the fitted (perhaps retouched) picture goes to the workspace.
-    // Hiding frees the working pictures, so the copy handed on is held here.
-    const QImage fitted = HandBitmapRef().convertToFormat(BitmapFormat);
+    // Second confirmation: the document analyses the fitted (perhaps retouched) picture;
+    // the workspace shows the result. Hiding frees the working pictures, so the copy
+    // handed on is held here.
+    const QImage fitted = m_document.handPicture().convertToFormat(BitmapFormat);
     hide();
     QCoreApplication::processEvents();
-    if (Workspace().ResetReadingSigns)
-        Workspace().ResetReadingSigns();
-    if (Workspace().AnalyseHand)
-        Workspace().AnalyseHand(fitted);
+    m_document.analyse(fitted);
     close();
 }
 

@@ -10,6 +10,8 @@
 
 namespace lino {
 
+class HandDocument;
+
 class TFormAdjustNew;
 
 // The view of the adjustment (`ResImage`): shows its picture and hands the mouse to the
@@ -52,12 +54,12 @@ struct AdjustElement {
 };
 
 // Hand image adjustment: the new photograph shown whole with two markers to drag onto the
-// hand; the first OK turns, cuts and scales it into HandBitmap, the second OK hands it to
-// the workspace for analysis.
+// hand; the first OK turns, cuts and scales it into the hand document's picture, the
+// second OK has the document analyse it.
 class TFormAdjustNew : public TSkinnedForm {
     Q_OBJECT
 public:
-    explicit TFormAdjustNew(QWidget* parent = nullptr);
+    explicit TFormAdjustNew(HandDocument& document, QWidget* parent = nullptr);
     ~TFormAdjustNew() override;
 
     TImage* ImageButtons;
@@ -73,7 +75,7 @@ public:
     // State of the fitting (view coordinates).
     HandQuad Quad;
     std::vector<AdjustElement> Elements;
-    QImage Source;      // 32-bit copy of HandBitmap
+    QImage Source;      // 32-bit copy of the document's picture
     QImage Composition; // view-sized
     QRgb Background = qRgb(0, 0, 0);
     int Current = -1; // index of the element a press picked
@@ -94,7 +96,7 @@ public:
     // The pointer shape the view shows for a handle code.
     static QCursor CursorForCode(int code);
 
-    // The image editing window, once it exists: runs it on HandBitmap and returns whether
+    // The image editing window, once it exists: runs it on the hand picture and returns whether
     // the person accepted; until then the edit button stays disabled.
     void SetImageEditor(std::function<bool()> editor);
 
@@ -107,6 +109,7 @@ private:
     void ShowConfirmed();
     QImage LoadMarker(const QString& name) const;
 
+    HandDocument& m_document;
     std::function<bool()> m_editor;
     QPoint m_offset;
     bool m_blanckRead = false;

@@ -1,12 +1,13 @@
 #include "FormLoad.h"
 
 #include "ImagingGui.h"
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
 #include "app/gui/AppGlobals.h"
 #include "app/gui/FormMain.h"
-#include "imaging/core/Jpeg.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
+#include "base/jpeg/Jpeg.h"
 #include "imaging/magick/Lead.h"
+#include "palm/document/HandDocument.h"
 #include "skin/core/SkinImage.h"
 
 #include <QApplication>
@@ -31,18 +32,12 @@ QString ProgramSubDir(const QString& folder) {
 
 } // namespace
 
-QImage& HandBitmapRef() {
-    static QImage standalone;
-    if (TFormMain* main = FormMainWindow())
-        return main->HandBitmap;
-    return standalone;
-}
-
 TGraphicButton* TFormLoad::MakeButton(QWidget* parent, const QString& name, QRect bounds) {
     return MakeStripButton(parent, name, bounds, ImageButtons, 4, {}, 128);
 }
 
-TFormLoad::TFormLoad(QWidget* parent) : TSkinnedForm(QStringLiteral("FormLoad"), parent) {
+TFormLoad::TFormLoad(HandDocument& document, QWidget* parent)
+    : TSkinnedForm(QStringLiteral("FormLoad"), parent), m_document(document) {
     resize(274, 196);
     SetColor(0x00B0D6EA);
     SetSkinKeys(QStringLiteral("FormLoad.Skin"), QStringLiteral("FormLoad.psd"),
@@ -150,7 +145,10 @@ bool TFormLoad::LoadImageFrom(TFenwoldOpenPictureDialog* dialog, bool model) {
     bool ok = false;
     {
         BusyCursor busy;
-        ok = LoadPictureFile(HandBitmapRef(), path);
+        QImage picture = m_document.handPicture();
+        ok = LoadPictureFile(picture, path);
+        if (ok)
+            m_document.setHandPicture(picture);
     }
     if (!ok) {
         ShowNotice(QStringLiteral("MessageUnableLoadImage"));
@@ -195,13 +193,9 @@ void TFormLoad::ButtonLoadWorkClick() {
     hide();
     close();
     QCoreApplication::processEvents();
-    try {
-        if (!Workspace().LoadWork)
-            throw std::runtime_error("no workspace");
-        Workspace().LoadWork(path);
-    } catch (const std::exception&) {
+    // A damaged work file, or one without text, is reported; the hand stays as it was.
+    if (!m_document.loadWork(path).ok())
         ShowNotice(QStringLiteral("MessageUnableLoadWork"));
-    }
 }
 
 void TFormLoad::ButtonLoadClipboardClick() {
@@ -214,7 +208,7 @@ void TFormLoad::ButtonLoadClipboardClick() {
     hide();
     close();
     QCoreApplication::processEvents();
-    HandBitmapRef() = picture.convertToFormat(BitmapFormat);
+    m_document.setHandPicture(picture.convertToFormat(BitmapFormat));
     StartAdjustment();
 }
 

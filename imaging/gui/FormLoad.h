@@ -5,13 +5,15 @@
 
 namespace lino {
 
+class HandDocument;
+
 // The load window: brings a hand in from an image file, a work file, the clipboard, a
-// model hand, the camera or the scanner. Every picture lands in the main window's
-// HandBitmap and opens the adjustment; a work file restores a whole work.
+// model hand, the camera or the scanner. Every picture becomes the hand document's
+// picture and opens the adjustment; a work file restores a whole work.
 class TFormLoad : public TSkinnedForm {
     Q_OBJECT
 public:
-    explicit TFormLoad(QWidget* parent = nullptr);
+    explicit TFormLoad(HandDocument& document, QWidget* parent = nullptr);
     ~TFormLoad() override;
 
     TImage* ImageButtons;
@@ -49,10 +51,8 @@ protected:
 private:
     TGraphicButton* MakeButton(QWidget* parent, const QString& name, QRect bounds);
     bool LoadImageFrom(TFenwoldOpenPictureDialog* dialog, bool model);
+    HandDocument& m_document;
     QString m_imageFile; // the image dialog's last file name
 };
-
-// The main window's hand picture (a program-wide picture when there is no main window).
-QImage& HandBitmapRef();
 
 } // namespace lino

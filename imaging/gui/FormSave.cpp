@@ -2,11 +2,12 @@
 
 #include "FormLoad.h"
 #include "ImagingGui.h"
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
 #include "app/gui/AppGlobals.h"
 #include "app/gui/FormMain.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "imaging/magick/Lead.h"
+#include "palm/document/HandDocument.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,7 +30,8 @@ TGraphicButton* TFormSave::MakeButton(const QString& name, QRect bounds) {
     return MakeStripButton(this, name, bounds, ImageButtons, 4, {}, 128);
 }
 
-TFormSave::TFormSave(QWidget* parent) : TSkinnedForm(QStringLiteral("FormSave"), parent) {
+TFormSave::TFormSave(HandDocument& document, QWidget* parent)
+    : TSkinnedForm(QStringLiteral("FormSave"), parent), m_document(document) {
     resize(274, 196);
     SetColor(0x00B0D6EA);
     SetSkinKeys(QStringLiteral("FormSave.Skin"), QStringLiteral("FormSave.psd"),
@@ -130,11 +132,9 @@ void TFormSave::ButtonSaveImageClick() {
     bool ok = false;
     {
         BusyCursor busy;
-        const QImage palm = Workspace().PalmImage ? Workspace().PalmImage() : QImage();
-        if (!palm.isNull() && EnoughFreeSpace(path, NeededSpace(palm.size()))) {
-            QImage snapshot = Workspace().Snapshot ? Workspace().Snapshot() : QImage();
-            ok = WritePicture(snapshot, path);
-        }
+        const QImage& palm = m_document.model().PalmImage;
+        if (!palm.isNull() && EnoughFreeSpace(path, NeededSpace(palm.size())))
+            ok = WritePicture(m_document.snapshot(true, true), path);
     }
     // A write that fails is reported like too little space: the person must know the
     // picture is not there.
@@ -146,7 +146,7 @@ void TFormSave::ButtonSaveClipboardClick() {
     hide();
     close();
     QCoreApplication::processEvents();
-    const QImage palm = Workspace().PalmImage ? Workspace().PalmImage() : QImage();
+    const QImage& palm = m_document.model().PalmImage;
     if (!palm.isNull())
         QGuiApplication::clipboard()->setImage(palm);
 }
@@ -171,14 +171,7 @@ void TFormSave::ButtonSaveWorkClick() {
     bool ok = false;
     {
         BusyCursor busy;
-        try {
-            if (Workspace().SaveWork) {
-                Workspace().SaveWork(path);
-                ok = true;
-            }
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        ok = m_document.saveWork(path).ok();
     }
     // The save writes through a temporary file, so a failure leaves any earlier work
     // file intact; the person is told instead of the program ending on the error.

@@ -6,12 +6,14 @@
 
 namespace lino {
 
+class HandDocument;
+
 // The save window: the workspace's rendering as a picture file, the plain hand picture on
 // the clipboard, or the whole work as a work file.
 class TFormSave : public TSkinnedForm {
     Q_OBJECT
 public:
-    explicit TFormSave(QWidget* parent = nullptr);
+    explicit TFormSave(HandDocument& document, QWidget* parent = nullptr);
     ~TFormSave() override;
 
     TImage* ImageButtons;
@@ -46,6 +48,9 @@ protected:
 
 private:
     TGraphicButton* MakeButton(const QString& name, QRect bounds);
+
+private:
+    HandDocument& m_document;
 };
 
 } // namespace lino

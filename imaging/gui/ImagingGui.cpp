@@ -3,10 +3,10 @@
 #include "FormAdjustNew.h"
 #include "FormLoad.h"
 #include "FormSave.h"
-#include "app/core/Config.h"
 #include "app/gui/AppGlobals.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
+#include "base/config/Config.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -17,7 +17,6 @@ namespace lino {
 namespace {
 FileChooser g_chooser;
 NoticeHandler g_notice;
-QRgb g_background = qRgb(0, 0, 0);
 
 // "*.jpg" becomes "*.[jJ][pP][gG]": file names on this system are case-sensitive, but a
 // picture named "HAND.JPG" belongs to the JPEG filter all the same.
@@ -46,21 +45,6 @@ QString Term(const QString& key, const char* fallback) {
     return t.isEmpty() ? QString::fromLatin1(fallback) : t;
 }
 } // namespace
-
-WorkspaceLinks& Workspace() {
-    static WorkspaceLinks links;
-    return links;
-}
-
-QRgb AdjustBackgroundColor() {
-    return g_background;
-}
-
-void SetAdjustBackgroundColor(QRgb color) {
-    g_background = color;
-    if (Workspace().SetBackgroundColor)
-        Workspace().SetBackgroundColor(color);
-}
 
 QString WorksFolder(bool create) {
     const QString name = Globals().WorkDirName.isEmpty() ? QStringLiteral("Works") : Globals().WorkDirName;
@@ -149,34 +133,36 @@ QString WorkFilter() {
                  QStringLiteral("*") + ext);
 }
 
-TFormSave* CreateSaveWindow(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows) {
-    auto* save = new TFormSave;
+TFormSave* CreateSaveWindow(TFormMain* main, HandDocument& hand,
+                            std::vector<std::unique_ptr<QWidget>>& windows) {
+    auto* save = new TFormSave(hand);
     windows.emplace_back(save);
     if (main)
         main->SetButtonAction(main->ButtonSave, [save] { save->ShowSkinnedModal(); });
     return save;
 }
 
-TFormLoad* CreateLoadWindow(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows) {
-    auto* load = new TFormLoad;
+TFormLoad* CreateLoadWindow(TFormMain* main, HandDocument& hand,
+                            std::vector<std::unique_ptr<QWidget>>& windows) {
+    auto* load = new TFormLoad(hand);
     windows.emplace_back(load);
     if (main)
         main->SetButtonAction(main->ButtonLoad, [load] { load->ShowSkinnedModal(); });
     return load;
 }
 
-TFormAdjustNew* CreateAdjustWindow(std::vector<std::unique_ptr<QWidget>>& windows) {
-    auto* adjust = new TFormAdjustNew;
+TFormAdjustNew* CreateAdjustWindow(HandDocument& hand, std::vector<std::unique_ptr<QWidget>>& windows) {
+    auto* adjust = new TFormAdjustNew(hand);
     windows.emplace_back(adjust);
-    LinkImagingToWorkspace();
     return adjust;
 }
 
-ImagingWindows CreateImagingWindows(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows) {
+ImagingWindows CreateImagingWindows(TFormMain* main, HandDocument& hand,
+                                    std::vector<std::unique_ptr<QWidget>>& windows) {
     ImagingWindows w;
-    w.Save = CreateSaveWindow(main, windows);
-    w.Load = CreateLoadWindow(main, windows);
-    w.Adjust = CreateAdjustWindow(windows);
+    w.Save = CreateSaveWindow(main, hand, windows);
+    w.Load = CreateLoadWindow(main, hand, windows);
+    w.Adjust = CreateAdjustWindow(hand, windows);
     return w;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the load, adjustment and save windows need from the rest of the program, and the
-// start-up step that creates them. The workspace is reached through WorkspaceLinks, so
-// these windows work (and are tested) with or without it.
+// start-up step that creates them. They read and change the hand through its document.
 
 #include <QImage>
 #include <QString>
@@ -16,35 +15,11 @@ class QWidget;
 
 namespace lino {
 
+class HandDocument;
 class TFormMain;
 class TFormLoad;
 class TFormSave;
 class TFormAdjustNew;
-
-// The workspace side of the road of a hand.
-struct WorkspaceLinks {
-    // Second confirmation: ResetReadingSigns, then AnalyseHand with the fitted picture.
-    std::function<void()> ResetReadingSigns;
-    std::function<bool(const QImage&)> AnalyseHand;
-    // The adjustment window hides the workspace and closes the palm objects window.
-    std::function<void()> HideWorkspace;
-    // The adjustment background colour, for the workspace and the work-file preview.
-    std::function<void(QRgb)> SetBackgroundColor;
-    // Loads a work file and shows the palm objects window; throws on failure.
-    std::function<void(const QString&)> LoadWork;
-    // Saves the current work; throws on failure.
-    std::function<void(const QString&)> SaveWork;
-    // PalmImage (the plain hand) and the rendering of hand, lines and mounts.
-    std::function<QImage()> PalmImage;
-    std::function<QImage()> Snapshot;
-};
-WorkspaceLinks& Workspace();
-// Fills Workspace() from the program's workspace window when it exists; false otherwise.
-bool LinkImagingToWorkspace();
-
-// The adjustment background colour of the last newly loaded photograph.
-QRgb AdjustBackgroundColor();
-void SetAdjustBackgroundColor(QRgb color);
 
 // ProgramDir joined with the works folder (WorkDirName, default "Works"). With `create`
 // a missing folder is made; a folder that is missing (or cannot be made) gives ProgramDir,
@@ -75,13 +50,14 @@ QStringList SaveImageFilters();
 QString WorkFilter();
 
 // The start-up creates these windows one by one at their places in its order (the save
-// window, the load window, and much later the adjustment window); each joins `windows`.
-// The save and load windows plug the main window's save and load buttons (when `main` is
-// given); the adjustment window links the imaging windows to the workspace, which exists
-// by then.
-TFormSave* CreateSaveWindow(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows);
-TFormLoad* CreateLoadWindow(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows);
-TFormAdjustNew* CreateAdjustWindow(std::vector<std::unique_ptr<QWidget>>& windows);
+// window, the load window, and much later the adjustment window); each joins `windows`
+// and works on `hand`. The save and load windows plug the main window's save and load
+// buttons (when `main` is given).
+TFormSave* CreateSaveWindow(TFormMain* main, HandDocument& hand,
+                            std::vector<std::unique_ptr<QWidget>>& windows);
+TFormLoad* CreateLoadWindow(TFormMain* main, HandDocument& hand,
+                            std::vector<std::unique_ptr<QWidget>>& windows);
+TFormAdjustNew* CreateAdjustWindow(HandDocument& hand, std::vector<std::unique_ptr<QWidget>>& windows);
 
 // All three in the start-up's order, for programs that want just the imaging windows.
 struct ImagingWindows {
@@ -89,7 +65,8 @@ struct ImagingWindows {
     TFormLoad* Load = nullptr;
     TFormAdjustNew* Adjust = nullptr;
 };
-ImagingWindows CreateImagingWindows(TFormMain* main, std::vector<std::unique_ptr<QWidget>>& windows);
+ImagingWindows CreateImagingWindows(TFormMain* main, HandDocument& hand,
+                                    std::vector<std::unique_ptr<QWidget>>& windows);
 
 // StartAdjustment: hides the adjustment window if visible, sets its new-image flag, shows it.
 void StartAdjustment();

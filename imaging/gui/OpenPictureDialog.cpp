@@ -1,10 +1,10 @@
 #include "OpenPictureDialog.h"
 
-#include "imaging/core/Jpeg.h"
+#include "base/jpeg/Jpeg.h"
 #include "imaging/magick/Lead.h"
 #include "skin/core/SkinImage.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

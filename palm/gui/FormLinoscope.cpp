@@ -1,10 +1,10 @@
 #include "FormLinoscope.h"
 
 #include "FormPalmObjects.h"
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "html/viewer/HtmlViewer.h"
 #include "html/viewer/HtmlViewerSkin.h"
 #include "palm/core/PalmAnalysis.h"
@@ -147,7 +147,15 @@ TGraphicSlider* TFormLinoscope::MakeSlider(const QString& name, QRect bounds, in
     return s;
 }
 
-TFormLinoscope::TFormLinoscope(QWidget* parent) : TSkinnedForm(QStringLiteral("FormLinoscope"), parent) {
+TFormLinoscope::TFormLinoscope(HandDocument& document, QWidget* parent) : TFormLinoscope(&document, parent) {}
+
+TFormLinoscope::TFormLinoscope(QWidget* parent) : TFormLinoscope(nullptr, parent) {}
+
+TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
+    : TSkinnedForm(QStringLiteral("FormLinoscope"), parent),
+      m_ownDocument(document ? nullptr : std::make_unique<HandDocument>()),
+      m_document(document ? *document : *m_ownDocument), Model(m_document.model()),
+      Reading(m_document.reading()) {
     if (!g_formLinoscope)
         g_formLinoscope = this;
     SetKeepSkin(true);
@@ -247,12 +255,16 @@ TFormLinoscope::TFormLinoscope(QWidget* parent) : TSkinnedForm(QStringLiteral("F
     LabelInference->setText(GetTerm(QStringLiteral("LabelInferenceCaption")));
     FilterButton->setToolTip(GetTerm(QStringLiteral("FilterButtonHint")));
     ButtonPalmObjects->setToolTip(GetTerm(QStringLiteral("ButtonPalmObjectsHint")));
-    // 7. The frame page of the reading.
-    Reading.loadTemplate();
+    // 7. The frame page of the reading was read by the document.
     // 8. The work-area picture.
     WorkArea->Picture = QImage(WorkArea->size(), QImage::Format_RGB32);
-    WorkArea->Picture.fill(m_background);
+    WorkArea->Picture.fill(BackgroundColor());
     DisplayRect = DisplayRectangle(WorkArea->size(), Zoom, PanX, PanY);
+    // 9. The document's news.
+    connect(&m_document, &HandDocument::adjustmentBegun, this, &TFormLinoscope::StepAside);
+    connect(&m_document, &HandDocument::analysed, this, &TFormLinoscope::HandAnalysed);
+    connect(&m_document, &HandDocument::workLoaded, this, &TFormLinoscope::HandLoaded);
+    connect(&m_document, &HandDocument::readingChanged, this, &TFormLinoscope::ShowReading);
 }
 
 TFormLinoscope::~TFormLinoscope() {
@@ -304,7 +316,22 @@ void TFormLinoscope::FormHide() {
 // ---------------------------------------------------------------- analysis
 
 void TFormLinoscope::ResetReadingSigns() {
-    Reading.resetSigns(Model);
+    m_document.resetReadingSigns();
+}
+
+// A picture is being fitted anew: the workspace and the palm objects window give way.
+void TFormLinoscope::StepAside() {
+    if (m_palmObjects && m_palmObjects->isVisible())
+        m_palmObjects->close();
+    if (isVisible())
+        hide();
+}
+
+void TFormLinoscope::ResetEditing() {
+    DragKind = drag::None;
+    SelectedUserLine = -1;
+    AddLineFirstPlaced = false;
+    AddLineHasLast = false;
 }
 
 void TFormLinoscope::ReleaseToolButtons() {
@@ -316,19 +343,19 @@ void TFormLinoscope::ReleaseToolButtons() {
 }
 
 bool TFormLinoscope::AnalyseHand(const QImage& fitted) {
-    DragKind = drag::None;
-    SelectedUserLine = -1;
-    AddLineFirstPlaced = false;
-    AddLineHasLast = false;
-    // A failed detection counts as an unrecognised hand even when the model,
-    // partly rewritten, would pass the plausibility check.
-    const HandAnalysis result = AnalyseHandModel(fitted.convertToFormat(BitmapFormat), Model);
-    if (!result.plausible) {
+    return m_document.analyse(fitted).ok();
+}
+
+// After an analysis: an unrecognised hand is reported and the workspace hidden; a
+// recognised one is shown at zoom 1 without panning (the reading follows).
+void TFormLinoscope::HandAnalysed(bool plausible) {
+    ResetEditing();
+    if (!plausible) {
         ShowMessageWindow(QStringLiteral("MessageInvalidCalculate"), mkNotice);
         if (isVisible())
             hide();
         QCoreApplication::processEvents();
-        return false;
+        return;
     }
     SetSliderValue(SliderHPos, 0);
     SetSliderValue(SliderVPos, 0);
@@ -338,8 +365,6 @@ bool TFormLinoscope::AnalyseHand(const QImage& fitted) {
     m_lastHPos = m_lastVPos = 0;
     ShowHand();
     QCoreApplication::processEvents();
-    RefreshReading();
-    return true;
 }
 
 // Shows the window with the current model and brings the palm objects list in step.
@@ -357,12 +382,14 @@ void TFormLinoscope::ShowHand() {
     }
 }
 
-void TFormLinoscope::ShowLoadedWork() {
-    DragKind = drag::None;
-    SelectedUserLine = -1;
-    AddLineFirstPlaced = false;
-    AddLineHasLast = false;
+// After the document loaded a work: the hand is shown as it is (the reading follows).
+void TFormLinoscope::HandLoaded() {
+    ResetEditing();
     ShowHand();
+}
+
+void TFormLinoscope::ShowLoadedWork() {
+    HandLoaded();
     RefreshReading();
 }
 
@@ -373,8 +400,11 @@ void TFormLinoscope::ShowPageInViewer() {
 }
 
 bool TFormLinoscope::RefreshReading() {
-    if (!Reading.refresh(Model))
-        return false;
+    return m_document.refreshReading();
+}
+
+// The signs changed: the first page, the page buttons and the pop-up notice.
+void TFormLinoscope::ShowReading() {
     ShowPageInViewer();
     ButtonResPrev->setVisible(Reading.previousVisible());
     ButtonResNext->setVisible(Reading.nextVisible());
@@ -383,7 +413,6 @@ bool TFormLinoscope::RefreshReading() {
         popup->raise();
     }
     Timer.start();
-    return true;
 }
 
 void TFormLinoscope::ButtonResPrevClick(TGraphicButton* sender) {
@@ -403,10 +432,6 @@ void TFormLinoscope::TimerTimer() {
     Timer.stop();
     if (TFormPopup* popup = FormPopup())
         popup->close();
-}
-
-void TFormLinoscope::RenderSnapshot(bool withPicture, bool withLines) {
-    Model.HandSnapshot = lino::RenderSnapshot(Model, withPicture, withLines);
 }
 
 // ---------------------------------------------------------------- zoom, pan, tools
@@ -495,7 +520,7 @@ void TFormLinoscope::PaintWorkspace() {
     QPainter p(&bmp);
 
     // 1. Background.
-    p.fillRect(bmp.rect(), QColor::fromRgb(m_background));
+    p.fillRect(bmp.rect(), QColor::fromRgb(BackgroundColor()));
     if (m_showBackground && !Model.Wallpaper.isNull())
         p.drawImage(0, 0, Model.Wallpaper);
 

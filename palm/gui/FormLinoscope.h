@@ -1,6 +1,7 @@
 #pragma once
 
 #include "palm/core/PalmModel.h"
+#include "palm/document/HandDocument.h"
 #include "palm/reading/Reading.h"
 #include "palm/view/Render.h"
 #include "skin/widgets/GraphicSlider.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 
@@ -55,9 +57,18 @@ constexpr int FirstUserPoint = 80;  // 80..83: P0, P3, P1, P2 of SelectedUserLin
 // and the reading pages beside it.
 class TFormLinoscope : public TSkinnedForm {
     Q_OBJECT
+    // A workspace made without a document keeps one of its own. Declared first:
+    // the references below bind to the document.
+    std::unique_ptr<HandDocument> m_ownDocument;
+    HandDocument& m_document;
+
 public:
+    // The workspace shows and edits the hand of `document`, which outlives it.
+    explicit TFormLinoscope(HandDocument& document, QWidget* parent = nullptr);
     explicit TFormLinoscope(QWidget* parent = nullptr);
     ~TFormLinoscope() override;
+
+    HandDocument& Document() const { return m_document; }
 
     // Components.
     TImage* ImageButtons;
@@ -80,9 +91,9 @@ public:
     TGraphicButton* ButtonRefresh;
     QTimer Timer; // closes the pop-up notice
 
-    // The hand and its reading.
-    PalmModel Model;
-    ReadingState Reading;
+    // The hand and its reading: the document's.
+    PalmModel& Model;
+    ReadingState& Reading;
 
     // View state.
     float Zoom = 1.0f;
@@ -93,18 +104,18 @@ public:
 
     // Background of the work area: the adjustment background colour, or the
     // wallpaper with the hand cut out along its outline.
-    QRgb BackgroundColor() const { return m_background; }
-    void SetBackgroundColor(QRgb color) { m_background = color; }
+    QRgb BackgroundColor() const { return m_document.backgroundColor(); }
+    void SetBackgroundColor(QRgb color) { m_document.setBackgroundColor(color); }
     bool ShowBackground() const { return m_showBackground; }
     void SetShowBackground(bool on); // repaints
 
-    // Analyses a fitted hand picture; false (after the notice
+    // Analyses a fitted hand picture through the document; false (after the notice
     // "MessageInvalidCalculate") when no plausible hand was found.
     bool AnalyseHand(const QImage& fitted);
     // ResetReadingSigns: the next refresh counts as a change whenever a sign holds.
     void ResetReadingSigns();
-    // After LoadWorkFile filled the model: show the window and the palm objects,
-    // repaint, refresh the reading.
+    // Shows the hand as it is now in the document (after its model was filled
+    // from elsewhere): the window, the palm objects, the drawing, the reading.
     void ShowLoadedWork();
 
     void PaintWorkspace();
@@ -112,8 +123,6 @@ public:
     // RefreshReading: recomputes the signs; when the set changed, shows the
     // first page and the pop-up notice. Returns whether the signs changed.
     bool RefreshReading();
-    // Fills Model.HandSnapshot.
-    void RenderSnapshot(bool withPicture, bool withLines);
 
     // The palm objects window this workspace works with.
     void SetPalmObjects(TFormPalmObjects* window);
@@ -154,6 +163,14 @@ protected:
     void FormHide() override;
 
 private:
+    TFormLinoscope(HandDocument* document, QWidget* parent);
+    // What the document tells: a new fitting begins, a hand was analysed, a work
+    // was loaded, the reading changed.
+    void StepAside();
+    void HandAnalysed(bool plausible);
+    void HandLoaded();
+    void ShowReading();
+    void ResetEditing();
     TGraphicButton* MakeButton(const QString& name, QRect bounds);
     TGraphicSlider* MakeSlider(const QString& name, QRect bounds, int min, int max, TGraphicButton* thumb);
     static void SetSliderValue(TGraphicSlider* slider, int value);
@@ -171,7 +188,6 @@ private:
 
     QPointer<TFormPalmObjects> m_palmObjects;
     std::function<void()> m_imageEditor;
-    QRgb m_background = qRgb(0, 0, 0);
     bool m_showBackground = false;
     bool m_wallpaperRead = false;
     int m_lastHPos = 0;

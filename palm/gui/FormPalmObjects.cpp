@@ -1,8 +1,8 @@
 #include "FormPalmObjects.h"
 
 #include "FormLinoscope.h"
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/widgets/ApplyInterface.h"
 
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 #include "ListFile.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <string>
 

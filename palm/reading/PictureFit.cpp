@@ -1,7 +1,7 @@
 #include "PictureFit.h"
 
-#include "app/core/Bitmap.h"
-#include "app/core/Numeric.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Numeric.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "Reading.h"
 
-#include "app/core/Config.h"
-#include "app/core/Numeric.h"
+#include "base/config/Config.h"
+#include "base/config/Numeric.h"
 
 #include <QFile>
 #include <QFileInfo>

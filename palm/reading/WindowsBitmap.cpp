@@ -1,6 +1,6 @@
 #include "WindowsBitmap.h"
 
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 
 #include <QBuffer>
 #include <QImageReader>

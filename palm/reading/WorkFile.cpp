@@ -5,8 +5,8 @@
 #include "PictureFit.h"
 #include "WindowsBitmap.h"
 
-#include "app/core/Bitmap.h"
-#include "imaging/jpeg/Jpeg.h"
+#include "base/config/Bitmap.h"
+#include "base/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
 

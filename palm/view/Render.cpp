@@ -1,6 +1,6 @@
 #include "Render.h"
 
-#include "app/core/Numeric.h"
+#include "base/config/Numeric.h"
 
 #include <QPainter>
 #include <QPainterPath>

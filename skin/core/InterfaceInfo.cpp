@@ -1,6 +1,6 @@
 #include "skin/core/InterfaceInfo.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "skin/core/SkinImage.h"
 
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/core/InterfaceInfo.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 // alpha plane), Windows bitmaps, and the search of a named skin through the
 // interface folders. Every decoder fills a 32-bit bitmap (BitmapFormat).
 
-#include "imaging/jpeg/Jpeg.h"
+#include "base/jpeg/Jpeg.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "GraphicSlider.h"
 #include "SkinnedForm.h"
 #include "SoundHint.h"
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>

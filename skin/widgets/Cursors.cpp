@@ -1,6 +1,6 @@
 #include "Cursors.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "GraphicButton.h"
 
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 
 #include <QCursor>
 #include <QMouseEvent>

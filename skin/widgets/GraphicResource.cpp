@@ -1,6 +1,6 @@
 #include "GraphicResource.h"
 
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "GraphicSlider.h"
 
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 
 #include <QMouseEvent>
 #include <QPainter>

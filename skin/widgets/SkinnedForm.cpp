@@ -2,8 +2,8 @@
 
 #include "ApplyInterface.h"
 #include "GraphicSlider.h"
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/core/SkinImage.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "SoundHint.h"
 
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 
 #include <QApplication>
 #include <QCursor>

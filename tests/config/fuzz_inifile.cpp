@@ -1,6 +1,6 @@
 // libFuzzer entry for the profile file reader: the input is a whole
 // Linoscope.ini; every read operation runs on it, then a write and an erase.
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <QDir>
 #include <QFile>

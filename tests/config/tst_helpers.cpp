@@ -1,6 +1,6 @@
 // Terms, topics, fields, folder settings, the program folder and the
 // case-insensitive lookup of delivered files.
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The profile file: reading rules, writing without losing other contents,
 // atomic replacement and rereading after outside changes.
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 
 #include <QDir>
 #include <QFile>

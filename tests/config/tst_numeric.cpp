@@ -1,7 +1,7 @@
 // Rounding in extended precision, distances, integer division, the alpha
 // helpers and the 0x00BBGGRR colour form.
-#include "app/core/Bitmap.h"
-#include "app/core/Numeric.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Numeric.h"
 
 #include <QColor>
 #include <QTest>

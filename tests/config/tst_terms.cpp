@@ -1,7 +1,7 @@
 // The term registry against the delivered configuration file and against the
 // term keys the program's source asks for.
-#include "app/core/Config.h"
-#include "app/core/Terms.h"
+#include "base/config/Config.h"
+#include "base/config/Terms.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,8 +1,8 @@
 // libFuzzer entry: JPEG decoding of arbitrary bytes must end in a picture or an error,
 // and a decoded picture must fit into the adjustment view without failing.
 
+#include "base/jpeg/Jpeg.h"
 #include "imaging/core/HandFit.h"
-#include "imaging/jpeg/Jpeg.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // recognised and plausible hand: once with the markers left at their start positions
 // and once with the markers on the reference points the help describes.
 
+#include "base/jpeg/Jpeg.h"
 #include "imaging/core/HandFit.h"
-#include "imaging/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/view/Render.h"
 

@@ -3,8 +3,8 @@
 // A program folder for the imaging window tests: the delivered configuration and
 // interfaces, and marker pictures the test chooses (or none).
 
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/core/InterfaceInfo.h"
 #include "skin/core/SkinImage.h"
 

@@ -4,12 +4,15 @@
 #include "ImagingFixtures.h"
 
 #include "app/gui/FormMain.h"
+#include "base/jpeg/Jpeg.h"
+#include "imaging/core/HandFit.h"
 #include "imaging/gui/FormAdjustNew.h"
 #include "imaging/gui/FormLoad.h"
 #include "imaging/gui/FormSave.h"
 #include "imaging/gui/ImagingGui.h"
 #include "imaging/gui/OpenPictureDialog.h"
 #include "imaging/magick/Lead.h"
+#include "palm/document/HandDocument.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +44,7 @@ QPoint Centre(const AdjustElement* e) {
 // Everything the windows need, in start-up order, with notices recorded.
 struct Windows {
     fixtures::ImagingHome home;
+    std::unique_ptr<HandDocument> hand;
     std::unique_ptr<TFormMain> main;
     std::unique_ptr<TFormSave> save;
     std::unique_ptr<TFormLoad> load;
@@ -50,12 +54,12 @@ struct Windows {
     QStringList dialogFolders;
 
     explicit Windows(fixtures::Markers markers = fixtures::Markers::Discs) : home(markers) {
+        hand = std::make_unique<HandDocument>();
         main = std::make_unique<TFormMain>();
         main->SetConfirmExit(false);
-        save = std::make_unique<TFormSave>();
-        load = std::make_unique<TFormLoad>();
-        adjust = std::make_unique<TFormAdjustNew>();
-        Workspace() = WorkspaceLinks{};
+        save = std::make_unique<TFormSave>(*hand);
+        load = std::make_unique<TFormLoad>(*hand);
+        adjust = std::make_unique<TFormAdjustNew>(*hand);
         SetNoticeHandler([this](const QString& key) { notices << key; });
         SetFileChooser([this](QFileDialog& d) {
             dialogFolders << d.directory().absolutePath();
@@ -66,14 +70,20 @@ struct Windows {
     ~Windows() {
         SetNoticeHandler({});
         SetFileChooser({});
-        Workspace() = WorkspaceLinks{};
         adjust.reset();
         load.reset();
         save.reset();
         main.reset();
+        hand.reset();
+    }
+    const QImage& HandPicture() const { return hand->handPicture(); }
+    // A model hand fitted at the start markers and analysed, as after the second OK.
+    void AnalyseModelHand() {
+        const QImage photo = ReadJpegFile(home.root + QStringLiteral("Models/RightSpread.jpg"));
+        QVERIFY(hand->analyse(FitHandPictureAtStart(photo).image).ok());
     }
     void StartWith(const QImage& photo) {
-        main->HandBitmap = photo;
+        hand->setHandPicture(photo);
         StartAdjustment();
         QVERIFY(adjust->isVisible());
         QVERIFY(adjust->NewImage);
@@ -114,7 +124,7 @@ private Q_SLOTS:
         // The view shows the photograph's corner colour around it and the marker on top.
         QCOMPARE(a->ResImage->Picture.pixel(5, 5), qRgb(90, 90, 90));
         QCOMPARE(a->ResImage->Picture.pixel(257, 58), qRgb(220, 30, 30));
-        QCOMPARE(AdjustBackgroundColor(), qRgb(90, 90, 90));
+        QCOMPARE(w.hand->backgroundColor(), qRgb(90, 90, 90));
     }
 
     void firstConfirmationThetaAndCrop_data() {
@@ -152,8 +162,8 @@ private Q_SLOTS:
         QCOMPARE(a->LastFit.crop.top(), std::max(q.y() - halfSize, 0));
         if (theta == 0) // the crop reaches 21 pixels beyond the two marker centres
             QCOMPARE(a->LastFit.crop.top(), first.y() - 21);
-        // HandBitmap is the fitted, opaque view-sized picture with a black top row.
-        const QImage& hand = w.main->HandBitmap;
+        // The hand picture is the fitted, opaque view-sized picture with a black top row.
+        const QImage& hand = w.HandPicture();
         QCOMPARE(hand.size(), QSize(482, 481));
         QVERIFY(AlphaChannelIs(hand, 255));
         QCOMPARE(hand.pixel(100, 0), qRgb(0, 0, 0));
@@ -238,37 +248,39 @@ private Q_SLOTS:
         QCOMPARE(w.notices, QStringList{QStringLiteral("MessageMarkersMissing")});
         QVERIFY(a->NewImage);
         QVERIFY(a->isVisible());
-        QCOMPARE(w.main->HandBitmap, photo);
+        QCOMPARE(w.HandPicture(), photo);
     }
 
     void secondConfirmationHandsOnTheFittedPicture() {
         Windows w;
         QStringList calls;
-        QImage analysed;
-        Workspace().ResetReadingSigns = [&] { calls << QStringLiteral("reset"); };
-        Workspace().AnalyseHand = [&](const QImage& img) {
+        bool signsLeft = true;
+        QObject::connect(w.hand.get(), &HandDocument::analysed, [&] {
             calls << QStringLiteral("analyse");
-            analysed = img;
-            return true;
-        };
+            signsLeft = w.hand->model().Signs.any();
+        });
         w.StartWith(fixtures::Photo());
         w.adjust->OKButtonClick();
-        const QImage fitted = w.main->HandBitmap;
+        const QImage fitted = w.HandPicture();
+        // Signs left from an earlier hand are cleared before the analysis.
+        w.hand->model().Signs.R.fill(true);
         w.adjust->OKButtonClick();
-        QCOMPARE(calls, (QStringList{QStringLiteral("reset"), QStringLiteral("analyse")}));
+        QCOMPARE(calls, QStringList{QStringLiteral("analyse")});
+        const QImage& analysed = w.hand->model().PalmImage;
         QCOMPARE(analysed, fitted);
         QCOMPARE(analysed.format(), QImage::Format_ARGB32);
+        QVERIFY(!signsLeft);
         QVERIFY(!w.adjust->isVisible());
         QVERIFY(w.adjust->NewImage); // closing sets the new-image flag again
     }
 
-    void cancelKeepsHandBitmap() {
+    void cancelKeepsHandPicture() {
         Windows w;
         const QImage photo = fixtures::Photo();
         w.StartWith(photo);
         w.adjust->CancelButtonClick();
         QVERIFY(!w.adjust->isVisible());
-        QCOMPARE(w.main->HandBitmap, photo);
+        QCOMPARE(w.HandPicture(), photo);
     }
 
     // ------------------------------------------------------------ load
@@ -330,15 +342,15 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(bitmap.pixel(0, 0)), alpha);
     }
 
-    void loadFailureKeepsHandBitmapAndWindow() {
+    void loadFailureKeepsHandPictureAndWindow() {
         Windows w;
         const QImage previous = fixtures::Photo();
-        w.main->HandBitmap = previous;
+        w.hand->setHandPicture(previous);
         w.load->show();
         w.chosen = WriteFile(w.home.root + QStringLiteral("broken.png"), QByteArray("\x89PNG broken"));
         w.load->ButtonLoadImageClick();
         QCOMPARE(w.notices, QStringList{QStringLiteral("MessageUnableLoadImage")});
-        QCOMPARE(w.main->HandBitmap, previous);
+        QCOMPARE(w.HandPicture(), previous);
         QVERIFY(w.load->isVisible());
         QVERIFY(!w.adjust->isVisible());
     }
@@ -352,8 +364,8 @@ private Q_SLOTS:
         QVERIFY(!w.load->isVisible());
         QVERIFY(w.adjust->isVisible());
         QVERIFY(w.adjust->NewImage);
-        QVERIFY(!w.main->HandBitmap.isNull());
-        QCOMPARE(w.adjust->Source.size(), w.main->HandBitmap.size());
+        QVERIFY(!w.HandPicture().isNull());
+        QCOMPARE(w.adjust->Source.size(), w.HandPicture().size());
     }
 
     // The file dialogs are made when their window is first shown, not at creation.
@@ -427,7 +439,7 @@ private Q_SLOTS:
         w.load->ButtonLoadClipboardClick();
         QVERIFY(!w.load->isVisible());
         QVERIFY(w.adjust->isVisible());
-        QCOMPARE(w.main->HandBitmap.size(), QSize(600, 400));
+        QCOMPARE(w.HandPicture().size(), QSize(600, 400));
     }
 
     void cameraAndScannerWaitForTheirWindows() {
@@ -439,7 +451,6 @@ private Q_SLOTS:
 
     void workLoadFailureIsTold() {
         Windows w;
-        Workspace().LoadWork = [](const QString&) { throw std::runtime_error("damaged"); };
         w.chosen = WriteFile(w.home.root + QStringLiteral("Works/bad.lsw"), QByteArray("junk"));
         w.load->ButtonLoadWorkClick();
         QCOMPARE(w.notices, QStringList{QStringLiteral("MessageUnableLoadWork")});
@@ -540,10 +551,7 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(bool, written);
         Windows w;
-        QImage snapshot(482, 481, QImage::Format_RGB32);
-        snapshot.fill(qRgb(10, 200, 10));
-        Workspace().PalmImage = [] { return fixtures::Photo(); };
-        Workspace().Snapshot = [snapshot] { return snapshot; };
+        w.AnalyseModelHand();
         w.chosen = w.home.root + target;
         w.save->show();
         w.save->ButtonSaveImageClick();
@@ -555,7 +563,7 @@ private Q_SLOTS:
         if (written) {
             QImage back;
             QCOMPARE(LeadLoadToBitmap(back, w.chosen, 32), LeadSuccess);
-            QCOMPARE(back.size(), QSize(482, 481));
+            QCOMPARE(back.size(), w.hand->snapshot(true, true).size());
         }
     }
 
@@ -573,29 +581,24 @@ private Q_SLOTS:
 
     void saveClipboardIsThePlainHand() {
         Windows w;
-        Workspace().PalmImage = [] { return fixtures::Photo(); };
-        Workspace().Snapshot = [] { return QImage(); };
+        w.AnalyseModelHand();
         w.save->ButtonSaveClipboardClick();
         const QImage got = QGuiApplication::clipboard()->image();
         if (got.isNull())
             QSKIP("this platform keeps no clipboard");
-        QCOMPARE(got.convertToFormat(BitmapFormat), fixtures::Photo());
+        QCOMPARE(got.convertToFormat(BitmapFormat), w.hand->model().PalmImage);
     }
 
     void saveWorkRemembersFolderAndTellsFailure() {
         Windows w;
-        QStringList saved;
-        Workspace().SaveWork = [&](const QString& p) {
-            if (p.contains(QStringLiteral("locked")))
-                throw std::runtime_error("cannot write");
-            saved << p;
-        };
+        w.AnalyseModelHand();
         QTemporaryDir elsewhere;
         w.chosen = elsewhere.filePath(QStringLiteral("one.lsw"));
         w.save->ButtonSaveWorkClick();
-        w.chosen = elsewhere.filePath(QStringLiteral("locked.lsw"));
+        // A folder that is not there cannot take the work.
+        w.chosen = elsewhere.filePath(QStringLiteral("locked/two.lsw"));
         w.save->ButtonSaveWorkClick();
-        QCOMPARE(saved, QStringList{elsewhere.filePath(QStringLiteral("one.lsw"))});
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QStringLiteral("one.lsw")});
         QCOMPARE(w.notices, QStringList{QStringLiteral("MessageUnableSaveImage")});
         QCOMPARE(w.dialogFolders, (QStringList{QDir(w.home.root + QStringLiteral("Works")).absolutePath(),
                                                QDir(elsewhere.path()).absolutePath()}));

@@ -1,7 +1,7 @@
 // The JPEG codec: round trips at a quality, files written whole or not at all, errors
 // on corrupt data, truncated pictures, absurd sizes and scan counts, CMYK colours.
 
-#include "imaging/jpeg/Jpeg.h"
+#include "base/jpeg/Jpeg.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "palm/reading/PictureFit.h"
 #include "palm/reading/Reading.h"
 
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 #include "palm/core/PalmModel.h"
 
 #include <QCryptographicHash>

@@ -5,13 +5,11 @@
 #include "palm/reading/WindowsBitmap.h"
 #include "palm/reading/WorkFile.h"
 
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
-#include "tests/palm/SyntheticHand.h"
-#ifdef LINO_HAVE_SKINCORE
 #include "skin/core/SkinImage.h"
-#endif
+#include "tests/palm/SyntheticHand.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -210,9 +208,7 @@ void TestWorkFile::roundTrip() {
     const QImage fitted = WorkFilePreview(model.PalmImage, Background);
     QCOMPARE(fitted.pixel(75, 149), Background);
     QCOMPARE(fitted.pixel(0, 0), qRgba(1, 2, 3, 255));
-#ifdef LINO_HAVE_SKINCORE
     QCOMPARE(LoadWorkFilePreview(path).size(), QSize(150, 150));
-#endif
 
     // N = 0 with no further lines loads without user lines.
     QStringList lines = BuildListFile(model);

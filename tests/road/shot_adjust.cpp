@@ -3,12 +3,13 @@
 // real X server. Arguments: [model file name] [fitted] ; it stays open until killed.
 
 #include "../workspace/DataHome.h"
-#include "app/core/Config.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
+#include "base/config/Config.h"
 #include "imaging/gui/FormAdjustNew.h"
 #include "imaging/gui/FormLoad.h"
 #include "imaging/gui/ImagingGui.h"
+#include "palm/document/HandDocument.h"
 #include "skin/core/InterfaceInfo.h"
 
 #include <QApplication>
@@ -26,24 +27,27 @@ int main(int argc, char** argv) {
     const QString model = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("RightSpread.jpg");
     const bool fitted = argc > 2 && QByteArray(argv[2]) == "fitted";
 
+    HandDocument hand;
     std::vector<std::unique_ptr<QWidget>> windows;
     auto* main = new TFormMain;
     main->SetConfirmExit(false);
     windows.emplace_back(main);
     windows.emplace_back(new TFormMessage);
-    const ImagingWindows w = CreateImagingWindows(main, windows);
+    const ImagingWindows w = CreateImagingWindows(main, hand, windows);
     main->showMaximized();
 
     QTimer::singleShot(300, [&] {
-        if (!TFormLoad::LoadPictureFile(main->HandBitmap, data + QStringLiteral("/Models/") + model))
+        QImage picture;
+        if (!TFormLoad::LoadPictureFile(picture, data + QStringLiteral("/Models/") + model))
             return;
+        hand.setHandPicture(picture);
         StartAdjustment();
         TFormAdjustNew* a = w.Adjust;
         // Reference points of the delivered model hands (photograph pixels).
         const QPointF tip = model.startsWith(QLatin1String("Left")) ? QPointF(453, 154) : QPointF(452, 155);
         const QPointF wrist =
             model.startsWith(QLatin1String("Left")) ? QPointF(461, 1211) : QPointF(499, 1211);
-        const QSize photo = main->HandBitmap.size();
+        const QSize photo = hand.handPicture().size();
         for (auto [kind, point] :
              {std::pair{AdjustElement::FirstMarker, tip}, std::pair{AdjustElement::SecondMarker, wrist}}) {
             AdjustElement* m = a->Marker(kind);

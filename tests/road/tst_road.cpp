@@ -6,10 +6,12 @@
 
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
+#include "imaging/core/HandFit.h"
 #include "imaging/gui/FormAdjustNew.h"
 #include "imaging/gui/FormLoad.h"
 #include "imaging/gui/FormSave.h"
 #include "imaging/gui/ImagingGui.h"
+#include "palm/document/HandDocument.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
 #include "palm/reading/CompoundFile.h"
@@ -85,17 +87,18 @@ class TestRoad : public QObject {
 private Q_SLOTS:
     void handFromModelToWorkFileAndBack() {
         fixtures::ImagingHome home(fixtures::Markers::Delivered);
+        HandDocument hand;
         // The windows in start-up order.
         auto main = std::make_unique<TFormMain>();
         main->SetConfirmExit(false);
         auto objects = std::make_unique<TFormPalmObjects>();
         auto popup = std::make_unique<TFormPopup>();
-        auto workspace = std::make_unique<TFormLinoscope>();
+        auto workspace = std::make_unique<TFormLinoscope>(hand);
         objects->SetWorkspace(workspace.get());
         workspace->SetPalmObjects(objects.get());
         auto message = std::make_unique<TFormMessage>();
         std::vector<std::unique_ptr<QWidget>> windows;
-        const ImagingWindows w = CreateImagingWindows(main.get(), windows);
+        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
         main->show();
 
         // Any message window is a failure of the road: note it and close it.
@@ -119,7 +122,7 @@ private Q_SLOTS:
         Click(w.Load->ButtonLoadModel);
         QVERIFY(w.Adjust->isVisible());
         QVERIFY(w.Adjust->NewImage);
-        const QImage photo = main->HandBitmap;
+        const QImage photo = hand.handPicture();
         QVERIFY(!photo.isNull());
 
         // 2. Drag the markers onto the middle fingertip and the wrist.
@@ -137,7 +140,7 @@ private Q_SLOTS:
         // 3. First OK fits, second OK analyses.
         Click(a->OkButton);
         QVERIFY(!a->NewImage);
-        QCOMPARE(main->HandBitmap.size(), QSize(482, 481));
+        QCOMPARE(hand.handPicture().size(), QSize(482, 481));
         Click(a->OkButton);
         QVERIFY(!a->isVisible());
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
@@ -146,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(workspace->isVisible());
         QVERIFY(objects->isVisible());
         QCOMPARE(workspace->Model.PalmImage.size(), QSize(482, 481));
-        QCOMPARE(workspace->BackgroundColor(), AdjustBackgroundColor());
+        QCOMPARE(workspace->BackgroundColor(), AdjustmentBackgroundColor(photo));
         const ReadingState& reading = workspace->Reading;
         QVERIFY(!reading.resultPages().isEmpty());
         QCOMPARE(reading.currentPage(), 0);
@@ -214,8 +217,7 @@ private Q_SLOTS:
         Click(w.Save->ButtonSaveImage);
         QVERIFY(messages.isEmpty());
         const QImage written(picture);
-        workspace->RenderSnapshot(true, true);
-        QVERIFY(SameColours(written, workspace->Model.HandSnapshot));
+        QVERIFY(SameColours(written, hand.snapshot(true, true)));
         w.Save->show();
         Click(w.Save->ButtonSaveClipboard);
         const QImage clip = QGuiApplication::clipboard()->image();
@@ -239,7 +241,6 @@ private Q_SLOTS:
         QCOMPARE(LastWorkFolder(), QDir(home.root + QStringLiteral("Works")).absolutePath());
 
         SetFileChooser({});
-        Workspace() = WorkspaceLinks{};
         LastWorkFolder().clear();
         watch.stop();
         windows.clear();
@@ -254,12 +255,13 @@ private Q_SLOTS:
     // the hand on the workspace stays as it was.
     void emptyWorkFileIsTold() {
         fixtures::ImagingHome home;
+        HandDocument hand;
         auto main = std::make_unique<TFormMain>();
         main->SetConfirmExit(false);
-        auto workspace = std::make_unique<TFormLinoscope>();
+        auto workspace = std::make_unique<TFormLinoscope>(hand);
         auto message = std::make_unique<TFormMessage>();
         std::vector<std::unique_ptr<QWidget>> windows;
-        const ImagingWindows w = CreateImagingWindows(main.get(), windows);
+        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
         QStringList messages;
         QTimer watch;
         watch.setInterval(5);

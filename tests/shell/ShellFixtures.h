@@ -2,8 +2,8 @@
 
 // Small pictures and program folders the shell tests build for themselves.
 
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/core/InterfaceInfo.h"
 #include "skin/core/SkinImage.h"
 

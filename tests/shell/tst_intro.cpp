@@ -1,8 +1,8 @@
 // The intro video: played full screen when "logo.avi" exists, skipped when it
 // does not, and a file that cannot be played does not stop the start-up.
 
-#include "app/core/Config.h"
 #include "app/gui/Startup.h"
+#include "base/config/Config.h"
 
 #include <QApplication>
 #include <QBuffer>

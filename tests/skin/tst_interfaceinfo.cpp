@@ -1,6 +1,6 @@
 // The interface description reader: grammar, error messages, lookups, choice
 // of interface and resolution level, and the value conversion of ApplyParameter.
-#include "app/core/Config.h"
+#include "base/config/Config.h"
 #include "skin/core/InterfaceInfo.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // linoscope-cli skin: check of interface folders, decode and pack, run as a process.
-#include "app/core/Bitmap.h"
+#include "base/config/Bitmap.h"
 #include "skin/core/SkinImage.h"
 
 #include <QDir>

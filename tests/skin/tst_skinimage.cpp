@@ -2,8 +2,8 @@
 // JPEG, the work-file preview and the search of a named skin through the folders.
 #include "PsdBuilder.h"
 
-#include "app/core/Bitmap.h"
-#include "app/core/Config.h"
+#include "base/config/Bitmap.h"
+#include "base/config/Config.h"
 #include "skin/core/InterfaceInfo.h"
 #include "skin/core/SkinImage.h"
 

@@ -7,11 +7,11 @@
 // the user just confirms.
 
 #include "DataHome.h"
-#include "app/core/Config.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
+#include "base/config/Config.h"
+#include "base/jpeg/Jpeg.h"
 #include "imaging/core/HandFit.h"
-#include "imaging/core/Jpeg.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
 #include "skin/core/InterfaceInfo.h"

@@ -201,8 +201,7 @@ private Q_SLOTS:
         u.Visible = false;
         u.Color = QColor(0, 0, 128);
         ws->Model.UserLines.push_back(u);
-        ws->RenderSnapshot(true, true);
-        const QImage& snap = ws->Model.HandSnapshot;
+        const QImage snap = ws->Document().snapshot(true, true);
         QCOMPARE(snap.format(), QImage::Format_RGB888);
         int minX = 10000, minY = 10000;
         for (const QPoint& p : ws->Model.HandContour) {

@@ -3,7 +3,7 @@
 // from fixed parameters and fixed random seeds, so running the generator again gives the
 // same files.
 
-#include "imaging/jpeg/Jpeg.h"
+#include "base/jpeg/Jpeg.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "imaging/jpeg/Jpeg.h"
+#include "base/jpeg/Jpeg.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,13 +2,14 @@
 // every window once in a fixed order, plays the optional intro video and runs
 // the event loop until the main window closes.
 
-#include "AppGlobals.h"
-#include "FormMain.h"
-#include "FormMessage.h"
-#include "Startup.h"
-#include "StartupProbe.h"
-#include "app/core/Config.h"
+#include "app/gui/AppGlobals.h"
+#include "app/gui/FormMain.h"
+#include "app/gui/FormMessage.h"
+#include "app/gui/Startup.h"
+#include "app/gui/StartupProbe.h"
+#include "base/config/Config.h"
 #include "imaging/gui/ImagingGui.h"
+#include "palm/document/HandDocument.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
 #include "skin/core/InterfaceInfo.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     }
     InstallSkinErrorBox();
 
+    // The hand the windows share; it outlives them.
+    HandDocument hand;
     // Every window lives until the program ends; they are destroyed in reverse order.
     std::vector<std::unique_ptr<QWidget>> windows;
 
@@ -86,15 +89,15 @@ int main(int argc, char** argv) {
     // (formMain->SetButtonAction(formMain->ButtonLoad, ...)). The workspace, the
     // first window that holds an HTML viewer, registers the viewer's part of the
     // interface description itself.
-    auto* formLinoscope = new TFormLinoscope;
+    auto* formLinoscope = new TFormLinoscope(hand);
     windows.emplace_back(formLinoscope);
     formPalmObjects->SetWorkspace(formLinoscope);
     windows.emplace_back(new TFormMessage);
     // TFormCamera, TFormHelp: created here.
-    CreateSaveWindow(formMain, windows);
-    CreateLoadWindow(formMain, windows);
+    CreateSaveWindow(formMain, hand, windows);
+    CreateLoadWindow(formMain, hand, windows);
     // TFormInternet, TFormSetup, TFormPrint, TFormBook, TFormEmail: created here.
-    CreateAdjustWindow(windows);
+    CreateAdjustWindow(hand, windows);
 
     // 9. The first run opens the help at "Start" one timer tick after start.
     if (IsFirstStart())

@@ -1,2 +1,0 @@
-#pragma once
-#include "imaging/jpeg/Jpeg.h" // IWYU pragma: export

@@ -1,0 +1,80 @@
+#include "HandDocument.h"
+
+#include "palm/reading/WorkFile.h"
+#include "palm/view/Render.h"
+
+namespace lino {
+
+HandDocument::HandDocument(const QString& resultsFolder, QObject* parent)
+    : QObject(parent), m_reading(resultsFolder) {
+    m_reading.loadTemplate();
+}
+
+HandDocument::~HandDocument() = default;
+
+void HandDocument::setHandPicture(const QImage& picture) {
+    m_picture = picture;
+    Q_EMIT handPictureChanged();
+}
+
+void HandDocument::beginAdjustment() {
+    Q_EMIT adjustmentBegun();
+}
+
+HandResult HandDocument::analyse(const QImage& fitted) {
+    resetReadingSigns();
+    // A failed detection counts as an unrecognised hand even when the model,
+    // partly rewritten, would pass the plausibility check.
+    m_analysis = AnalyseHandModel(fitted, m_model);
+    Q_EMIT analysed(m_analysis.plausible);
+    if (!m_analysis.plausible)
+        return HandResult::failure(HandResult::Error::NotRecognised,
+                                   QStringLiteral("the hand was not recognised"));
+    refreshReading();
+    return {};
+}
+
+HandResult HandDocument::loadWork(const QString& path) {
+    bool detected = false;
+    try {
+        if (LoadWorkFile(m_model, path, &detected) != 1)
+            return HandResult::failure(HandResult::Error::NoWork,
+                                       QStringLiteral("the work file holds no model"));
+    } catch (const WorkFileError& e) {
+        return HandResult::failure(HandResult::Error::Unreadable, QString::fromUtf8(e.what()));
+    }
+    m_analysis = {detected, detected && m_model.ModelIsPlausible()};
+    Q_EMIT workLoaded();
+    refreshReading();
+    return {};
+}
+
+HandResult HandDocument::saveWork(const QString& path) {
+    try {
+        SaveWorkFile(m_model, path, m_background);
+    } catch (const WorkFileError& e) {
+        return HandResult::failure(HandResult::Error::CannotWrite, QString::fromUtf8(e.what()));
+    }
+    return {};
+}
+
+void HandDocument::resetReadingSigns() {
+    m_reading.resetSigns(m_model);
+}
+
+bool HandDocument::refreshReading() {
+    if (!m_reading.refresh(m_model))
+        return false;
+    Q_EMIT readingChanged();
+    return true;
+}
+
+void HandDocument::notifyModelEdited() {
+    Q_EMIT modelEdited();
+}
+
+QImage HandDocument::snapshot(bool withPicture, bool withLines) const {
+    return RenderSnapshot(m_model, withPicture, withLines);
+}
+
+} // namespace lino

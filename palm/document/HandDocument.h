@@ -1,0 +1,99 @@
+#pragma once
+
+// The hand a person works on: the picture brought in (after the first
+// confirmation the fitted one), the adjustment background colour, the palm
+// model and its reading. The windows and the command-line tool change the hand
+// only through it and learn of changes from its signals.
+
+#include "palm/core/PalmAnalysis.h"
+#include "palm/core/PalmModel.h"
+#include "palm/reading/Reading.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace lino {
+
+// The outcome of an operation on the hand: done, or why not.
+struct HandResult {
+    enum class Error {
+        None,
+        NotRecognised, // the analysis found no plausible hand
+        NoWork,        // a work file without a model
+        Unreadable,    // a missing or damaged work file
+        CannotWrite,   // no hand to save, or the work file could not be written
+    };
+    Error error = Error::None;
+    QString text; // what went wrong, for a message or a log; empty when done
+
+    bool ok() const { return error == Error::None; }
+    static HandResult failure(Error error, const QString& text) { return {error, text}; }
+};
+
+class HandDocument : public QObject {
+    Q_OBJECT
+public:
+    // `resultsFolder`: the result pages and their frame page; empty takes the
+    // program's results folder. The frame page is read here.
+    explicit HandDocument(const QString& resultsFolder = {}, QObject* parent = nullptr);
+    ~HandDocument() override;
+
+    // The picture of the hand: as loaded, then as fitted by the adjustment.
+    const QImage& handPicture() const { return m_picture; }
+    void setHandPicture(const QImage& picture);
+
+    // The adjustment background colour of the last newly loaded photograph: the
+    // workspace's background and the work-file preview's.
+    QRgb backgroundColor() const { return m_background; }
+    void setBackgroundColor(QRgb color) { m_background = color; }
+
+    PalmModel& model() { return m_model; }
+    const PalmModel& model() const { return m_model; }
+    ReadingState& reading() { return m_reading; }
+    const ReadingState& reading() const { return m_reading; }
+    // What the last analysis (of a fitted picture or a loaded work's picture) gave.
+    const HandAnalysis& lastAnalysis() const { return m_analysis; }
+
+    // A picture is being fitted anew: views of the present model step aside.
+    void beginAdjustment();
+
+    // Second confirmation: clears the reading's signs, analyses the fitted picture
+    // and, for a plausible hand, refreshes the reading. NotRecognised otherwise.
+    HandResult analyse(const QImage& fitted);
+    // Loads a work file (its picture analysed afresh, the geometry taken from its
+    // text) and refreshes the reading. A damaged file leaves the hand as it was.
+    HandResult loadWork(const QString& path);
+    // Writes the work (model, preview on the background colour, picture).
+    HandResult saveWork(const QString& path);
+
+    // ResetReadingSigns: the next refresh counts as a change whenever a sign holds.
+    void resetReadingSigns();
+    // RefreshReading: recomputes the signs; true (and readingChanged) when they changed.
+    bool refreshReading();
+    // The model was edited in place (a point dragged, a line included, a user line
+    // added or deleted): tells the views.
+    void notifyModelEdited();
+
+    // The hand cut out along its outline, with its lines and mounts when asked.
+    QImage snapshot(bool withPicture, bool withLines) const;
+
+Q_SIGNALS:
+    void handPictureChanged();
+    void adjustmentBegun();
+    // After analyse(): whether a plausible hand was found (the reading follows).
+    void analysed(bool plausible);
+    // After loadWork() succeeded (the reading follows).
+    void workLoaded();
+    void readingChanged();
+    void modelEdited();
+
+private:
+    QImage m_picture;
+    QRgb m_background = qRgb(0, 0, 0);
+    PalmModel m_model;
+    ReadingState m_reading;
+    HandAnalysis m_analysis;
+};
+
+} // namespace lino
