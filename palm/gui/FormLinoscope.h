@@ -4,6 +4,7 @@
 #include "palm/document/HandDocument.h"
 #include "palm/reading/Reading.h"
 #include "palm/view/Render.h"
+#include "palm/view/Workspace.h"
 #include "skin/widgets/GraphicSlider.h"
 #include "skin/widgets/SkinnedForm.h"
 
@@ -40,17 +41,6 @@ protected:
 private:
     TFormLinoscope* m_owner;
 };
-
-// Drag codes of the editing (DragKind).
-namespace drag {
-constexpr int None = 0;
-constexpr int FirstKeyPoint = 1;    // 1..8: LittleTip, LittleBase, RingTip, RingBase, MiddleTip, ...
-constexpr int FirstWholeMount = 9;  // 9..15: Mercury, Sun, Saturn, Jupiter, Mars, Luna, Venus
-constexpr int VenusEdges = 16;      // 16..19: left, top, right, bottom
-constexpr int FirstMountEdges = 20; // 20..43: Mercury .. Luna, four edges each
-constexpr int FirstLinePoint = 44;  // 44..79: 44 + 4 * line + (0 P0, 1 P3, 2 P1, 3 P2)
-constexpr int FirstUserPoint = 80;  // 80..83: P0, P3, P1, P2 of SelectedUserLine
-} // namespace drag
 
 // The palm workspace: the analysed hand with its outline, fingers, lines and
 // mounts on a zoomable work area, the editing of that drawing with the mouse,
@@ -178,7 +168,6 @@ private:
     void ShowPageInViewer();
     void ReleaseToolButtons();
     void ShowHand();
-    QPoint* KeyPoint(int code);
     int HitTest(QPoint p, int* dx, int* dy, int* userLine) const;
     Qt::CursorShape CursorAt(QPoint p) const;
     void ApplyDrag(QPoint p);
