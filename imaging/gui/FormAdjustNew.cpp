@@ -49,31 +49,6 @@ void StartAdjustment() {
 
 // ---------------------------------------------------------------- view
 
-TAdjustView::TAdjustView(TFormAdjustNew* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
-    setObjectName(QStringLiteral("ResImage"));
-    setMouseTracking(true);
-}
-
-void TAdjustView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (Picture.isNull())
-        p.fillRect(rect(), Qt::black);
-    else
-        p.drawImage(0, 0, Picture);
-}
-
-void TAdjustView::mousePressEvent(QMouseEvent* event) {
-    m_owner->ResImageMouseDown(event->button(), event->position().toPoint());
-}
-
-void TAdjustView::mouseMoveEvent(QMouseEvent* event) {
-    m_owner->ResImageMouseMove(event->buttons(), event->position().toPoint());
-}
-
-void TAdjustView::mouseReleaseEvent(QMouseEvent* event) {
-    m_owner->ResImageMouseUp(event->position().toPoint());
-}
-
 TPictureBox::TPictureBox(QWidget* parent, const QString& name) : QWidget(parent) {
     setObjectName(name);
 }
@@ -101,7 +76,11 @@ TFormAdjustNew::TFormAdjustNew(HandDocument& document, QWidget* parent)
                 QStringLiteral("FormAdjustButtons"), QStringLiteral("ButSist.psd"));
     ImageButtons = new TImage(this, QStringLiteral("ImageButtons"));
     ImageButtons->hide();
-    ResImage = new TAdjustView(this, this);
+    ResImage = new TPictureArea(this, QStringLiteral("ResImage"));
+    connect(ResImage, &TPictureArea::pressed, this, &TFormAdjustNew::ResImageMouseDown);
+    connect(ResImage, &TPictureArea::moved, this, &TFormAdjustNew::ResImageMouseMove);
+    connect(ResImage, &TPictureArea::released, this,
+            [this](Qt::MouseButton, QPoint p) { ResImageMouseUp(p); });
     ResImage->setGeometry(28, 18, AdjustViewSize.width(), AdjustViewSize.height());
     ImageBlanck = new TPictureBox(this, QStringLiteral("ImageBlanck"));
     ImageBlanck->setGeometry(706, 23, 37, 240);

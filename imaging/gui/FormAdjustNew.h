@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/core/HandFit.h"
+#include "skin/widgets/PictureArea.h"
 #include "skin/widgets/SkinnedForm.h"
 
 #include <QImage>
@@ -13,24 +14,6 @@ namespace lino {
 class HandDocument;
 
 class TFormAdjustNew;
-
-// The view of the adjustment (`ResImage`): shows its picture and hands the mouse to the
-// window's handlers.
-class TAdjustView : public QWidget {
-    Q_OBJECT
-public:
-    TAdjustView(TFormAdjustNew* owner, QWidget* parent);
-    QImage Picture; // the view-sized bitmap copied from the composition
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    TFormAdjustNew* m_owner;
-};
 
 // A plain picture shown at its own size (the side picture of the confirmed mode).
 class TPictureBox : public QWidget {
@@ -63,7 +46,7 @@ public:
     ~TFormAdjustNew() override;
 
     TImage* ImageButtons;
-    TAdjustView* ResImage;
+    TPictureArea* ResImage; // the view: the composition, view-sized
     TPictureBox* ImageBlanck;
     TGraphicButton* OkButton;
     TGraphicButton* CancelButton;

@@ -26,37 +26,6 @@ QPointer<TFormLinoscope> g_formLinoscope;
 
 } // namespace
 
-// ---------------------------------------------------------------- TWorkArea
-
-TWorkArea::TWorkArea(TFormLinoscope* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
-    setObjectName(QStringLiteral("WorkArea"));
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TWorkArea::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (Picture.isNull())
-        p.fillRect(rect(), Qt::black);
-    else
-        p.drawImage(0, 0, Picture);
-}
-
-void TWorkArea::mousePressEvent(QMouseEvent* event) {
-    const QPoint q = event->position().toPoint();
-    m_owner->FormMouseDown(event->button(), q.x(), q.y());
-}
-
-void TWorkArea::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint q = event->position().toPoint();
-    m_owner->FormMouseMove(q.x(), q.y());
-}
-
-void TWorkArea::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint q = event->position().toPoint();
-    m_owner->FormMouseUp(event->button(), q.x(), q.y());
-}
-
 // ---------------------------------------------------------------- creation
 
 TGraphicButton* TFormLinoscope::MakeButton(const QString& name, QRect bounds) {
@@ -99,7 +68,13 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     resize(792, 517);
 
     ImageButtons = new TImage(this, QStringLiteral("ImageButtons"));
-    WorkArea = new TWorkArea(this, this);
+    WorkArea = new TPictureArea(this, QStringLiteral("WorkArea"));
+    connect(WorkArea, &TPictureArea::pressed, this,
+            [this](Qt::MouseButton button, QPoint q) { FormMouseDown(button, q.x(), q.y()); });
+    connect(WorkArea, &TPictureArea::moved, this,
+            [this](Qt::MouseButtons, QPoint q) { FormMouseMove(q.x(), q.y()); });
+    connect(WorkArea, &TPictureArea::released, this,
+            [this](Qt::MouseButton button, QPoint q) { FormMouseUp(button, q.x(), q.y()); });
     WorkArea->setGeometry(28, 10, 482, 481);
     SliderScaleButton = new TGraphicButton(this, QStringLiteral("SliderScaleButton"));
     SliderScaleButton->resize(18, 26);

@@ -6,6 +6,7 @@
 #include "palm/view/Render.h"
 #include "palm/view/Workspace.h"
 #include "skin/widgets/GraphicSlider.h"
+#include "skin/widgets/PictureArea.h"
 #include "skin/widgets/SkinnedForm.h"
 
 #include <QImage>
@@ -22,25 +23,6 @@ namespace lino {
 class THtmlViewer;
 class TFormLinoscope;
 class TFormPalmObjects;
-
-// The drawing surface of the workspace: shows its 24-bit picture and hands its
-// mouse events to the workspace's editing handlers.
-class TWorkArea : public QWidget {
-    Q_OBJECT
-public:
-    TWorkArea(TFormLinoscope* owner, QWidget* parent);
-
-    QImage Picture; // Format_RGB32, the size of the control
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    TFormLinoscope* m_owner;
-};
 
 // The palm workspace: the analysed hand with its outline, fingers, lines and
 // mounts on a zoomable work area, the editing of that drawing with the mouse,
@@ -62,7 +44,7 @@ public:
 
     // Components.
     TImage* ImageButtons;
-    TWorkArea* WorkArea;
+    TPictureArea* WorkArea; // 24-bit picture, the size of the control
     TGraphicSlider* SliderScale;
     TGraphicSlider* SliderVPos;
     TGraphicSlider* SliderHPos;
