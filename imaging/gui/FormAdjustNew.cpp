@@ -351,7 +351,7 @@ void TFormAdjustNew::OKButtonClick() {
     const QImage fitted = m_document.handPicture().convertToFormat(BitmapFormat);
     hide();
     QCoreApplication::processEvents();
-    m_document.analyse(fitted);
+    m_document.analyseNewHand(fitted);
     close();
 }
 

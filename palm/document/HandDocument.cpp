@@ -34,6 +34,13 @@ HandResult HandDocument::analyse(const QImage& fitted) {
     return {};
 }
 
+HandResult HandDocument::analyseNewHand(const QImage& fitted) {
+    for (int line = SunLine; line < LineCount; ++line)
+        m_model.Lines[std::size_t(line)].Included = false;
+    m_model.UserLines.clear();
+    return analyse(fitted);
+}
+
 HandResult HandDocument::loadWork(const QString& path) {
     bool detected = false;
     try {

@@ -58,9 +58,15 @@ public:
     // A picture is being fitted anew: views of the present model step aside.
     void beginAdjustment();
 
-    // Second confirmation: clears the reading's signs, analyses the fitted picture
-    // and, for a plausible hand, refreshes the reading. NotRecognised otherwise.
+    // Clears the reading's signs, analyses the fitted picture and, for a plausible
+    // hand, refreshes the reading. NotRecognised otherwise. The optional lines
+    // declared present and the user lines are kept (a caller may set them first).
     HandResult analyse(const QImage& fitted);
+    // Second confirmation of a newly brought-in picture: a new person's hand, so
+    // what was declared or drawn for the previous hand (the optional lines'
+    // inclusion, the user lines) starts from its defaults before the analysis.
+    // Display preferences (colours, visibility, handles) stay.
+    HandResult analyseNewHand(const QImage& fitted);
     // Loads a work file (its picture analysed afresh, the geometry taken from its
     // text) and refreshes the reading. A damaged file leaves the hand as it was.
     HandResult loadWork(const QString& path);

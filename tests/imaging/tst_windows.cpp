@@ -274,6 +274,27 @@ private Q_SLOTS:
         QVERIFY(w.adjust->NewImage); // closing sets the new-image flag again
     }
 
+    // A new person's hand starts without what was declared or drawn for the previous
+    // one; the display preferences stay.
+    void newHandStartsFromItsDefaults() {
+        Windows w;
+        PalmModel& model = w.hand->model();
+        model.Lines[SunLine].Included = true;
+        model.Lines[SunLine].Color = QColor(Qt::magenta);
+        model.Mounts[LunaMount].Visible = false;
+        model.UserLines.push_back(TUserLine{});
+        w.load->show();
+        w.chosen = w.home.root + QStringLiteral("Models/RightSpread.jpg");
+        w.load->ButtonLoadModelClick();
+        w.adjust->OKButtonClick();
+        w.adjust->OKButtonClick();
+        QVERIFY(w.hand->lastAnalysis().plausible);
+        QVERIFY(!model.Lines[SunLine].Included);
+        QVERIFY(model.UserLines.empty());
+        QCOMPARE(model.Lines[SunLine].Color, QColor(Qt::magenta));
+        QVERIFY(!model.Mounts[LunaMount].Visible);
+    }
+
     void cancelKeepsHandPicture() {
         Windows w;
         const QImage photo = fixtures::Photo();
