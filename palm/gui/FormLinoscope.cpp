@@ -157,6 +157,7 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     CenterButton->show();
     ScaleButton->show();
     FilterButton->show();
+    FilterButton->setEnabled(false); // until an image editor is installed
     // 5. The base folder of the result pages.
     HTMLViewer->SetBase(Reading.resultsFolder());
     // 6. Hints and captions from terms.
@@ -388,13 +389,21 @@ void TFormLinoscope::CenterButtonClick() {
     SetSliderValue(SliderVPos, 0);
 }
 
+void TFormLinoscope::SetImageEditor(std::function<void()> editor) {
+    m_imageEditor = std::move(editor);
+    FilterButton->setEnabled(bool(m_imageEditor));
+}
+
 void TFormLinoscope::FilterButtonClick() {
+    if (!m_imageEditor)
+        return;
     const bool pressed = FilterButton->Pressed();
     if (!pressed) {
-        if (m_imageEditor)
-            m_imageEditor();
+        m_imageEditor();
     } else if (!Model.SmoothedImage.isNull()) {
+        // The smoothing leaves the alpha byte zero; the picture shown must be opaque.
         Model.PalmImage = Model.SmoothedImage.copy();
+        SetAlphaChannel(Model.PalmImage, 255);
     }
     PaintWorkspace();
     FilterButton->SetPressed(!pressed);

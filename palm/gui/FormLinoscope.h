@@ -100,8 +100,8 @@ public:
     void SetPalmObjects(TFormPalmObjects* window);
     TFormPalmObjects* PalmObjects() const { return m_palmObjects; }
     // Opens the image editing window on PalmImage (the filter button); until one
-    // is installed the button only toggles.
-    void SetImageEditor(std::function<void()> editor) { m_imageEditor = std::move(editor); }
+    // is installed the button is disabled.
+    void SetImageEditor(std::function<void()> editor);
 
     // Editing (work-area coordinates).
     void FormMouseDown(Qt::MouseButton button, int x, int y);

@@ -544,8 +544,15 @@ private Q_SLOTS:
     }
 
     void filterButton() {
+        // Without an image editor the button is out of use and does nothing.
+        QVERIFY(!ws->FilterButton->isEnabled());
+        const QImage shown = ws->Model.PalmImage;
+        ws->FilterButtonClick();
+        QVERIFY(!ws->FilterButton->Pressed());
+        QCOMPARE(ws->Model.PalmImage, shown);
         int editorRuns = 0;
         ws->SetImageEditor([&] { ++editorRuns; });
+        QVERIFY(ws->FilterButton->isEnabled());
         QVERIFY(!ws->FilterButton->Pressed());
         const QImage before = ws->Model.PalmImage;
         // Not pressed: the image editor opens; the button stays pressed afterwards.
@@ -557,8 +564,15 @@ private Q_SLOTS:
         ws->FilterButtonClick();
         QCOMPARE(editorRuns, 1);
         QVERIFY(!ws->FilterButton->Pressed());
-        QCOMPARE(ws->Model.PalmImage, ws->Model.SmoothedImage);
+        const QImage& smoothed = ws->Model.SmoothedImage;
+        const QPoint centre(smoothed.width() / 2, smoothed.height() / 2);
+        QCOMPARE(ws->Model.PalmImage.size(), smoothed.size());
+        QCOMPARE(ws->Model.PalmImage.pixel(centre), smoothed.pixel(centre) | 0xff000000u);
+        // ... and stays on the screen: the work area shows the picture, not the background.
+        QCOMPARE(ws->WorkArea->Picture.pixel(ws->DisplayRect.center()) & 0xffffffu,
+                 smoothed.pixel(centre) & 0xffffffu);
         ws->SetImageEditor({});
+        QVERIFY(!ws->FilterButton->isEnabled());
     }
 
     void dragThatChangesASignShowsThePopup() {
