@@ -1,10 +1,10 @@
 // linoscope-cli work: shows and reads work files.
 #include "Command.h"
 
+#include "base/compound/CompoundFile.h"
 #include "imaging/core/HandFit.h"
 #include "palm/core/PalmModel.h"
 #include "palm/document/HandDocument.h"
-#include "palm/reading/CompoundFile.h"
 #include "palm/reading/WorkFile.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "CompoundFile.h"
+#include "base/compound/CompoundFile.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -93,6 +93,15 @@ std::vector<std::uint8_t> ReadCompoundStream(const std::string& path, const std:
                                              std::int64_t maxSize) {
     GPtr<GsfInfile> infile = openCompound(path);
     GPtr<GsfInput> child(gsf_infile_child_by_name(infile.get(), stream.c_str()));
+    if (!child) {
+        // Stream names of compound files compare without regard to case.
+        const int count = gsf_infile_num_children(infile.get());
+        for (int i = 0; i < count && !child; ++i) {
+            const char* name = gsf_infile_name_by_index(infile.get(), i);
+            if (name && g_ascii_strcasecmp(name, stream.c_str()) == 0)
+                child.reset(gsf_infile_child_by_index(infile.get(), i));
+        }
+    }
     if (!child)
         throw CompoundFileError("stream \"" + stream + "\" is missing");
     if (GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0)

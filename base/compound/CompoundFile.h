@@ -34,9 +34,10 @@ struct CompoundEntry {
 };
 std::vector<CompoundEntry> ListCompoundFile(const std::string& path);
 
-// The whole content of one stream of the root storage. Throws CompoundFileError
-// when the file cannot be opened, the stream is missing, or its size exceeds
-// maxSize (a damaged or hostile file must not make us allocate without bound).
+// The whole content of one stream of the root storage, its name compared without
+// regard to case (an exact match first). Throws CompoundFileError when the file
+// cannot be opened, the stream is missing, or its size exceeds maxSize (a damaged
+// or hostile file must not make us allocate without bound).
 std::vector<std::uint8_t> ReadCompoundStream(const std::string& path, const std::string& stream,
                                              std::int64_t maxSize);
 

@@ -1,10 +1,10 @@
 #include "WorkFile.h"
 
-#include "CompoundFile.h"
 #include "ListFile.h"
 #include "PictureFit.h"
 #include "WindowsBitmap.h"
 
+#include "base/compound/CompoundFile.h"
 #include "base/config/Bitmap.h"
 #include "base/jpeg/Jpeg.h"
 #include "palm/core/PalmAnalysis.h"

@@ -1,10 +1,10 @@
 // The work file: a compound file with "ListFile.txt", "preview.jpg" and
 // "hand.bmp", its text form, and loading it back into the model.
-#include "palm/reading/CompoundFile.h"
 #include "palm/reading/ListFile.h"
 #include "palm/reading/WindowsBitmap.h"
 #include "palm/reading/WorkFile.h"
 
+#include "base/compound/CompoundFile.h"
 #include "base/config/Bitmap.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
@@ -76,6 +76,8 @@ private Q_SLOTS:
     void damagedFiles_data();
     void damagedFiles();
     void emptyTextStream();
+    void streamNamesInAnyCase_data();
+    void streamNamesInAnyCase();
     void bitmapCodec();
 
 private:
@@ -376,6 +378,37 @@ void TestWorkFile::emptyTextStream() {
     QCOMPARE(LoadWorkFile(model, path), -1);
     QCOMPARE(GeometryOf(model), GeometryOf(analysed_));
     QCOMPARE(model.PalmImage, analysed_.PalmImage);
+}
+
+void TestWorkFile::streamNamesInAnyCase_data() {
+    QTest::addColumn<QString>("listFile");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("handBitmap");
+    QTest::newRow("as written") << ListFileStream << PreviewStream << HandBitmapStream;
+    QTest::newRow("capitals") << "LISTFILE.TXT"
+                              << "PREVIEW.JPG"
+                              << "HAND.BMP";
+    QTest::newRow("mixed") << "listfile.TXT"
+                           << "Preview.Jpg"
+                           << "Hand.Bmp";
+}
+
+// Stream names of compound files compare without regard to case: a work file whose
+// streams another writer named in other capitals loads, preview included.
+void TestWorkFile::streamNamesInAnyCase() {
+    QFETCH(QString, listFile);
+    QFETCH(QString, preview);
+    QFETCH(QString, handBitmap);
+    PalmModel model = analysed_;
+    const QString path = dir_.filePath("case.lin");
+    const QByteArray jpeg = EncodeJpeg(WorkFilePreview(model.PalmImage, Background), WorkPreviewQuality);
+    writeCompound(path, {{listFile.toStdString(), bytesOf(ListFileBytes(BuildListFile(model)))},
+                         {preview.toStdString(), bytesOf(jpeg)},
+                         {handBitmap.toStdString(), bytesOf(EncodeWindowsBitmap32(model.PalmImage))}});
+    PalmModel loaded;
+    QCOMPARE(LoadWorkFile(loaded, path), 1);
+    QCOMPARE(GeometryOf(loaded), GeometryOf(model));
+    QCOMPARE(LoadWorkFilePreview(path).size(), QSize(150, 150));
 }
 
 void TestWorkFile::bitmapCodec() {

@@ -507,6 +507,9 @@ private Q_SLOTS:
         const QImage preview = LoadWorkFilePreview(dir.filePath("w.lsw"));
         QCOMPARE(preview.size(), img.size());
         QVERIFY(qRed(preview.pixel(5, 5)) > 200);
+        // Stream names compare without regard to case.
+        makeWork(dir.filePath("capitals.lsw"), "PREVIEW.JPG", jpeg);
+        QCOMPARE(LoadWorkFilePreview(dir.filePath("capitals.lsw")).size(), img.size());
 
         makeWork(dir.filePath("nopreview.lsw"), "ListFile.txt", "text");
         QVERIFY_THROWS_EXCEPTION(EReadError, LoadWorkFilePreview(dir.filePath("nopreview.lsw")));
