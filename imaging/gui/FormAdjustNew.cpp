@@ -159,7 +159,20 @@ void TFormAdjustNew::FormShow() {
     ResImage->Picture = QImage(view, BitmapFormat);
     ResImage->Picture.fill(Qt::black);
     m_document.beginAdjustment();
-    if (NewImage) {
+    if (NewImage && m_resume) {
+        Source = m_resume->source;
+        Quad = m_resume->quad;
+        Elements = m_resume->elements;
+        Background = m_resume->background;
+        m_resume.reset();
+        Composition = QImage(view, BitmapFormat);
+        Current = 1;
+        HandleCode = 0;
+        LastFit = HandFitResult{};
+        ButtonEditImage->hide();
+        ImageBlanck->hide();
+        Repaint();
+    } else if (NewImage) {
         Elements.clear();
         Source = m_document.handPicture().convertToFormat(BitmapFormat);
         Background = AdjustmentBackgroundColor(Source);
@@ -349,10 +362,20 @@ void TFormAdjustNew::OKButtonClick() {
     // the workspace shows the result. Hiding frees the working pictures, so the copy
     // handed on is held here.
     const QImage fitted = m_document.handPicture().convertToFormat(BitmapFormat);
+    Fitting fitting{Source, Quad, Elements, Background};
     hide();
     QCoreApplication::processEvents();
-    m_document.analyseNewHand(fitted);
-    close();
+    if (m_document.analyseNewHand(fitted).ok()) {
+        close();
+        return;
+    }
+    // Not recognised (the person has been told): back to the photograph with the
+    // markers where they were, to place them again.
+    m_document.setHandPicture(fitting.source);
+    m_resume = std::move(fitting);
+    NewImage = true;
+    show();
+    raise();
 }
 
 void TFormAdjustNew::ButtonEditImageClick() {

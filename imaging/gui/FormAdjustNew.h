@@ -100,6 +100,15 @@ private:
     bool m_mouseDown = false;
     bool m_grabCursor = false;
     std::optional<TopEdgeDrag> m_topDrag;
+    // The fitting as the person left it, kept while the fitted picture is analysed:
+    // a hand that is not recognised brings the person back to it.
+    struct Fitting {
+        QImage source;
+        HandQuad quad;
+        std::vector<AdjustElement> elements;
+        QRgb background;
+    };
+    std::optional<Fitting> m_resume;
 };
 
 // The adjustment window of the program (null before start-up created it).

@@ -251,6 +251,72 @@ private Q_SLOTS:
         main.reset();
     }
 
+    // Markers that cannot be fitted, or a fitted picture in which no hand is found, are
+    // told, and the person is back in the adjustment with the photograph and the
+    // markers where they were, to try again.
+    void failedFittingKeepsTheAdjustment_data() {
+        QTest::addColumn<QPointF>("first"); // photograph pixels
+        QTest::addColumn<QPointF>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("markers on one spot")
+            << QPointF(499, 1211) << QPointF(499, 1211) << QStringLiteral("MessagePlaceMarkers");
+        QTest::newRow("hand not recognised")
+            << QPointF(300, 150) << QPointF(320, 900) << QStringLiteral("MessageInvalidCalculate");
+    }
+    void failedFittingKeepsTheAdjustment() {
+        QFETCH(QPointF, first);
+        QFETCH(QPointF, second);
+        QFETCH(QString, message);
+        fixtures::ImagingHome home(fixtures::Markers::Delivered);
+        HandDocument hand;
+        auto main = std::make_unique<TFormMain>();
+        main->SetConfirmExit(false);
+        auto popup = std::make_unique<TFormPopup>();
+        auto workspace = std::make_unique<TFormLinoscope>(hand);
+        auto messageWindow = std::make_unique<TFormMessage>();
+        std::vector<std::unique_ptr<QWidget>> windows;
+        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
+        main->show();
+        QStringList messages;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (messageWindow->isVisible()) {
+                messages << messageWindow->LabelMessage->text();
+                // answered with its own button, as a person does
+                Click(messageWindow->ButtonYes);
+            }
+        });
+        watch.start();
+        SetFileChooser([&](QFileDialog&) { return home.root + QStringLiteral("Models/RightSpread.jpg"); });
+        w.Load->show();
+        Click(w.Load->ButtonLoadModel);
+        SetFileChooser({});
+        TFormAdjustNew* a = w.Adjust;
+        QVERIFY(a->isVisible());
+        const QImage photo = hand.handPicture();
+        const auto toView = [&](QPointF p) { return PhotoToView(a->Quad, photo.size(), p)->toPoint(); };
+        Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), toView(second));
+        Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), toView(first));
+        const QPoint firstAt = MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect());
+        const QPoint secondAt = MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect());
+        Click(a->OkButton);
+        if (!a->NewImage)
+            Click(a->OkButton);
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.constFirst(), DisplayText(GetTerm(message)));
+        QTRY_VERIFY(!messageWindow->isVisible());
+        QVERIFY(a->isVisible());
+        QVERIFY(a->NewImage);
+        QCOMPARE(a->Source, photo.convertToFormat(a->Source.format()));
+        QCOMPARE(hand.handPicture(), photo);
+        QCOMPARE(MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), firstAt);
+        QCOMPARE(MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), secondAt);
+        QVERIFY(!workspace->isVisible());
+        watch.stop();
+        windows.clear();
+    }
+
     // A work file whose text stream is empty holds no work: the person is told so and
     // the hand on the workspace stays as it was.
     void emptyWorkFileIsTold() {
