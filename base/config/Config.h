@@ -9,7 +9,8 @@ namespace lino {
 
 // "Linoscope.ini": a Windows-style profile file with the semantics the program
 // relies on (case-insensitive names, present-but-empty versus absent, trimming
-// and one pair of enclosing quotes, 2047-character values, $/x/0x integers).
+// and one pair of enclosing quotes, 2047-character values, $/x/0x integers as
+// ParseIniInteger in TextRules.h reads them).
 //
 // Reading: the file is read when first used and read again whenever it changed
 // on disk (another object or program wrote it). A missing file reads as empty.
@@ -57,10 +58,6 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
-
-// The integer rule of readInteger: optional blanks and sign, then decimal digits,
-// or hexadecimal digits after "$", "x" or "0x"; the whole text must be the number.
-bool parseIniInteger(const QString& text, int* result);
 
 // The program's configuration object (null before start-up has created it).
 IniFile* Config();

@@ -8,6 +8,7 @@
 // Lines the reader does not interpret (comments, text before the first
 // section, unknown sections) are written back unchanged and in place.
 #include "Config.h"
+#include "TextRules.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,8 +21,6 @@
 
 #include <sys/stat.h>
 #include <time.h>
-
-#include <limits>
 
 namespace lino {
 
@@ -134,62 +133,6 @@ bool hasLineBreak(const QString& s) {
 }
 
 } // namespace
-
-// Converts an integer setting: optional blanks and sign, then decimal digits,
-// or hexadecimal digits after "$", "x" or "0x" (either case). The whole text
-// must be the number. Hexadecimal values up to FFFFFFFF wrap into the signed
-// range (so colours like $FFFFFFFF read as -1); decimal values out of range fail.
-bool parseIniInteger(const QString& text, int* result) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    bool hex = false;
-    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i >= n)
-        return false;
-    quint64 v = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            return false;
-        v = v * (hex ? 16 : 10) + quint64(digit);
-        if (v > 0xFFFFFFFFull)
-            return false;
-    }
-    qint64 signedValue;
-    if (hex) {
-        signedValue = static_cast<qint32>(static_cast<quint32>(v));
-    } else {
-        signedValue = static_cast<qint64>(v);
-        if (signedValue > qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0))
-            return false;
-    }
-    if (negative)
-        signedValue = -signedValue;
-    if (signedValue < std::numeric_limits<int>::min() || signedValue > std::numeric_limits<int>::max())
-        return false;
-    *result = static_cast<int>(signedValue);
-    return true;
-}
 
 struct IniFile::Private {
     QString path;
@@ -382,8 +325,7 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
     const int line = d->entryLine(section, key);
     if (line < 0)
         return def;
-    int v = 0;
-    return parseIniInteger(unquoted(d->parsed[line].value).left(MaxValueLength), &v) ? v : def;
+    return ParseIniInteger(unquoted(d->parsed[line].value).left(MaxValueLength)).value_or(def);
 }
 
 QStringList IniFile::readSection(const QString& section) const {

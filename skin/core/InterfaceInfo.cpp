@@ -1,6 +1,7 @@
 #include "skin/core/InterfaceInfo.h"
 
 #include "base/config/Config.h"
+#include "base/config/TextRules.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -60,57 +61,6 @@ QSize InterfaceScreenSize() {
     return QSize(800, 600);
 }
 
-// ---------------------------------------------------------------- integer rule
-
-std::optional<int> ParseInterfaceInteger(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    int base = 10;
-    if (i < n && text[i] == u'$') {
-        base = 16;
-        ++i;
-    } else if (i < n && (text[i] == u'x' || text[i] == u'X')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= n)
-        return std::nullopt;
-    quint64 value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        int d = -1;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        if (d < 0)
-            return std::nullopt;
-        value = value * base + d;
-        if (value > 0xFFFFFFFFull)
-            return std::nullopt;
-    }
-    if (base == 10) {
-        if (negative ? value > 2147483648ull : value > 2147483647ull)
-            return std::nullopt;
-        return negative ? int(-qint64(value)) : int(value);
-    }
-    // Hexadecimal values fill all 32 bits ($FFFFFFFF is -1), as the platform's conversion does.
-    const int v = int(quint32(value));
-    return negative ? int(0u - quint32(v)) : v;
-}
-
 // ---------------------------------------------------------------- interface list
 
 std::optional<TIntInfoRecord> ParseInterfaceEntry(const QString& value) {
@@ -124,7 +74,7 @@ std::optional<TIntInfoRecord> ParseInterfaceEntry(const QString& value) {
     while (r.Name.endsWith(u'/'))
         r.Name.chop(1);
     r.Description = fields[1].trimmed();
-    const std::optional<int> flag = ParseInterfaceInteger(fields[2].trimmed());
+    const std::optional<int> flag = ParseIniInteger(fields[2].trimmed());
     if (!flag || r.Name.isEmpty())
         return std::nullopt;
     r.IsDefault = *flag != 0;
@@ -644,7 +594,7 @@ QString GetInterfaceValue(const QString& key) {
 }
 
 int GetInterfaceInteger(const QString& key) {
-    return ParseInterfaceInteger(GetInterfaceValue(key)).value_or(NoInterfaceInteger);
+    return ParseIniInteger(GetInterfaceValue(key)).value_or(NoInterfaceInteger);
 }
 
 // ---------------------------------------------------------------- applying values
@@ -667,7 +617,7 @@ std::vector<ParamEffect> ConvertParameter(ComponentKind kind, const QString& par
         out.push_back(e);
     };
 
-    const std::optional<int> number = ParseInterfaceInteger(value);
+    const std::optional<int> number = ParseIniInteger(value);
     if (!number) {
         const bool isTrue = value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
         if (visual && p == QLatin1String("VISIBLE")) {

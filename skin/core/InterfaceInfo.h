@@ -107,11 +107,6 @@ bool IsValidObjectType(const QString& type);
 bool IsValidSectionParameter(const QString& sectionType, const QString& parameter);
 bool IsValidObjectParameter(const QString& objectType, const QString& parameter);
 
-// The integer rule of the description and the configuration: optional leading
-// blanks, optional sign, decimal digits or hexadecimal digits after "$", "x" or
-// "0x". nullopt when the text is no integer (or does not fit 32 bits).
-std::optional<int> ParseInterfaceInteger(const QString& text);
-
 inline constexpr int NoInterfaceInteger = 2147483647;
 
 class TZovInterfaceInfo {

@@ -1,6 +1,7 @@
 // libFuzzer entry for the profile file reader: the input is a whole
 // Linoscope.ini; every read operation runs on it, then a write and an erase.
 #include "base/config/Config.h"
+#include "base/config/TextRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const QString& e : entries) {
             const QString key = e.section(u'=', 0, 0);
             (void)ini.readString(s, key, QStringLiteral("d"));
-            int v = 0;
             (void)ini.readInteger(s, key, 0);
-            (void)lino::parseIniInteger(e.section(u'=', 1), &v);
+            (void)lino::ParseIniInteger(e.section(u'=', 1));
         }
         (void)ini.sectionExists(s);
     }

@@ -142,6 +142,8 @@ private Q_SLOTS:
         QTest::newRow("zero") << "0" << 0;
         QTest::newRow("leading zeros") << "007" << 7;
         QTest::newRow("leading blanks and sign") << "\" -12\"" << -12;
+        QTest::newRow("leading tab") << "\"\t-12\"" << -12;
+        QTest::newRow("trailing blank") << "\"12 \"" << 77;
         QTest::newRow("plus sign") << "+7" << 7;
         QTest::newRow("dollar hex") << "$1F" << 31;
         QTest::newRow("x hex lower") << "x1f" << 31;
@@ -151,6 +153,7 @@ private Q_SLOTS:
         QTest::newRow("negative hex") << "-$10" << -16;
         QTest::newRow("colour none") << "$1FFFFFFF" << 0x1FFFFFFF;
         QTest::newRow("hex wraps to signed") << "$FFFFFFFF" << -1;
+        QTest::newRow("negated hex wraps in 32 bits") << "-$80000000" << int(-2147483647 - 1);
         QTest::newRow("largest") << "2147483647" << 2147483647;
         QTest::newRow("smallest") << "-2147483648" << int(-2147483647 - 1);
         QTest::newRow("decimal overflow") << "2147483648" << 77;

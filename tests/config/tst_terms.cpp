@@ -2,6 +2,7 @@
 // term keys the program's source asks for.
 #include "base/config/Config.h"
 #include "base/config/Terms.h"
+#include "base/config/TextRules.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -72,9 +73,9 @@ private Q_SLOTS:
             const QString value = line.section(u'=', 1);
             QCOMPARE(value.count(u';'), 3);
             QVERIFY(!FirstField(value, 1).trimmed().isEmpty());
-            int flag = 0;
-            QVERIFY2(parseIniInteger(FirstField(value, 3).trimmed(), &flag), qPrintable(line));
-            defaults += flag != 0;
+            const std::optional<int> flag = ParseIniInteger(FirstField(value, 3).trimmed());
+            QVERIFY2(flag.has_value(), qPrintable(line));
+            defaults += *flag != 0;
         }
         QCOMPARE(defaults, 1);
         for (int i = 1; i <= 47; ++i)

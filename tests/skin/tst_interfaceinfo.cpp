@@ -1,6 +1,7 @@
 // The interface description reader: grammar, error messages, lookups, choice
 // of interface and resolution level, and the value conversion of ApplyParameter.
 #include "base/config/Config.h"
+#include "base/config/TextRules.h"
 #include "skin/core/InterfaceInfo.h"
 
 #include <QDir>
@@ -219,11 +220,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("valid");
         QTest::newRow("decimal") << "140" << 140 << true;
         QTest::newRow("leading blanks and sign") << "  -85" << -85 << true;
+        QTest::newRow("leading tab") << "\t140" << 140 << true;
         QTest::newRow("plus") << "+7" << 7 << true;
         QTest::newRow("dollar hex") << "$0000FF" << 255 << true;
         QTest::newRow("x hex") << "xff" << 255 << true;
         QTest::newRow("0x hex") << "0X1fffffff" << 0x1FFFFFFF << true;
         QTest::newRow("hex fills 32 bits") << "$FFFFFFFF" << -1 << true;
+        QTest::newRow("negated hex wraps in 32 bits") << "-$80000000" << int(-2147483647 - 1) << true;
         QTest::newRow("int max") << "2147483647" << 2147483647 << true;
         QTest::newRow("int min") << "-2147483648" << int(-2147483647 - 1) << true;
         QTest::newRow("decimal overflow") << "2147483648" << 0 << false;
@@ -231,6 +234,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << 0 << false;
         QTest::newRow("prefix only") << "$" << 0 << false;
         QTest::newRow("trailing blank") << "12 " << 0 << false;
+        QTest::newRow("trailing tab") << "12\t" << 0 << false;
         QTest::newRow("word") << "TRUE" << 0 << false;
         QTest::newRow("hex letters without prefix") << "FF" << 0 << false;
         QTest::newRow("decimal point") << "1.5" << 0 << false;
@@ -240,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, value);
         QFETCH(bool, valid);
-        const std::optional<int> n = ParseInterfaceInteger(text);
+        const std::optional<int> n = ParseIniInteger(text);
         QCOMPARE(n.has_value(), valid);
         if (valid)
             QCOMPARE(*n, value);
