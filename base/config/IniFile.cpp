@@ -17,7 +17,6 @@
 #include <QList>
 #include <QMutex>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -78,21 +77,6 @@ qint64 nowNs() {
 
 QString fold(const QString& s) {
     return s.toCaseFolded();
-}
-
-// Windows-1252 for old files that are not valid UTF-8.
-QString fromWindows1252(const QByteArray& bytes) {
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out.append(b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b));
-    }
-    return out;
 }
 
 ParsedLine parseLine(const QString& line) {
@@ -206,10 +190,7 @@ struct IniFile::Private {
         bom = bytes.startsWith("\xEF\xBB\xBF");
         if (bom)
             bytes.remove(0, 3);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8.decode(bytes);
-        if (utf8.hasError())
-            text = fromWindows1252(bytes);
+        const QString text = DecodeUtf8OrWindows1252(bytes);
         const qsizetype nl = text.indexOf(u'\n');
         eol = nl > 0 && text[nl - 1] == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
         if (!text.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "TextRules.h"
 
+#include <QStringDecoder>
+
 namespace lino {
 
 std::optional<int> ParseIniInteger(const QString& text) {
@@ -45,6 +47,27 @@ std::optional<int> ParseIniInteger(const QString& text) {
     }
     const quint32 bits = quint32(value);
     return int(negative ? 0u - bits : bits);
+}
+
+QString DecodeUtf8OrWindows1252(const QByteArray& bytes) {
+    // Stateless: a sequence cut off at the end is an error, not a character held back.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const QByteArrayView body =
+        bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+    text.clear();
+    text.reserve(body.size());
+    for (const char c : body) {
+        const auto b = static_cast<unsigned char>(c);
+        text.append(b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b));
+    }
+    return text;
 }
 
 } // namespace lino

@@ -1,5 +1,7 @@
 #include "html/viewer/HtmlViewer.h"
 
+#include "base/config/TextRules.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QDir>
@@ -101,14 +103,7 @@ QString DecodePage(const QByteArray& bytes) {
                 return text;
         }
     }
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252.decode(bytes);
-    return QString::fromLatin1(bytes);
+    return DecodeUtf8OrWindows1252(bytes);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QMutex>
 #include <QScreen>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <memory>
@@ -410,16 +409,6 @@ private:
     QString m_section, m_sectionType, m_object, m_objectType;
 };
 
-// UTF-8 when the whole file is valid UTF-8, else Windows-1252 (older files).
-QString decodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return s;
-    QStringDecoder cp1252("windows-1252");
-    return cp1252.isValid() ? QString(cp1252.decode(bytes)) : QString::fromLatin1(bytes);
-}
-
 // A description larger than this is not a description.
 constexpr qint64 MaxInfoFileSize = 16 * 1024 * 1024;
 
@@ -461,7 +450,7 @@ ParsedText& lastParsed() {
 }
 
 void parseInto(std::vector<TParamInfoRecord>& records, const QByteArray& bytes) {
-    const QString text = decodeText(bytes);
+    const QString text = DecodeUtf8OrWindows1252(bytes);
     Parser parser(records);
     // Lines end at LF, CR LF or a lone CR.
     qsizetype start = 0;

@@ -105,6 +105,8 @@ private Q_SLOTS:
                                << "A" << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac");
         QTest::newRow("Windows-1252 fallback") << QByteArray("[S]\nA=Caf\xe9 \x80\n") << "S"
                                                << "A" << QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac");
+        QTest::newRow("Windows-1252 letter last in the file") << QByteArray("[S]\nA=Caf\xe9") << "S"
+                                                              << "A" << QString::fromUtf8("Caf\xc3\xa9");
         QTest::newRow("UTF-8 byte order mark") << QByteArray("\xef\xbb\xbf[S]\nA=1\n") << "S"
                                                << "A"
                                                << "1";

@@ -359,22 +359,28 @@ void TestHtmlViewer::visitedLinksTakeTheirColour() {
 
 void TestHtmlViewer::pageEncodings_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("utf-8") << QByteArray("<p>caf\xc3\xa9 \xe2\x80\x94 palm</p>");
-    QTest::newRow("windows-1252") << QByteArray("<p>caf\xe9 \x97 palm</p>");
+    QTest::addColumn<QString>("text"); // shown somewhere in the page
+    const QString dash = QString::fromUtf8("caf\xc3\xa9 \xe2\x80\x94 palm");
+    QTest::newRow("utf-8") << QByteArray("<p>caf\xc3\xa9 \xe2\x80\x94 palm</p>") << dash;
+    QTest::newRow("windows-1252") << QByteArray("<p>caf\xe9 \x97 palm</p>") << dash;
     QTest::newRow("declared latin-1 charset")
         << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-                      "<p>caf\xe9 \x97 palm</p>");
-    QTest::newRow("utf-8 with mark") << QByteArray("\xef\xbb\xbf<p>caf\xc3\xa9 \xe2\x80\x94 palm</p>");
+                      "<p>caf\xe9 \x97 palm</p>")
+        << dash;
+    QTest::newRow("utf-8 with mark") << QByteArray("\xef\xbb\xbf<p>caf\xc3\xa9 \xe2\x80\x94 palm</p>")
+                                     << dash;
+    QTest::newRow("windows-1252 letter last in the file")
+        << QByteArray("<p>palm caf\xe9") << QString::fromUtf8("palm caf\xc3\xa9");
 }
 
 void TestHtmlViewer::pageEncodings() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
     const QString path = Dir() + QStringLiteral("enc.htm");
     WriteFile(path, bytes);
     THtmlViewer viewer;
     QVERIFY(viewer.LoadFromFile(path));
-    QVERIFY2(viewer.Browser()->toPlainText().contains(QString::fromUtf8("caf\xc3\xa9 \xe2\x80\x94 palm")),
-             qPrintable(viewer.Browser()->toPlainText()));
+    QVERIFY2(viewer.Browser()->toPlainText().contains(text), qPrintable(viewer.Browser()->toPlainText()));
 }
 
 void TestHtmlViewer::missingFileLeavesViewAlone() {

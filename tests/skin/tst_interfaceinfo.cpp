@@ -149,6 +149,10 @@ private Q_SLOTS:
                                     << QStringList{QString::fromUtf8("||FONTNAME|Caf\xC3\xA9")};
         QTest::newRow("windows-1252 text") << QByteArray("FontName = 'Caf\xE9';\n")
                                            << QStringList{QString::fromUtf8("||FONTNAME|Caf\xC3\xA9")};
+        QTest::newRow("byte-order mark before windows-1252 text")
+            << QByteArray("\xEF\xBB\xBF"
+                          "FontName = 'Caf\xE9';\n")
+            << QStringList{QString::fromUtf8("||FONTNAME|Caf\xC3\xA9")};
         QTest::newRow("section left open at end of file")
             << QByteArray("SECTION FormLoad TFormLoad\nColor = $00FF00;\n")
             << QStringList{"FORMLOAD||COLOR|$00FF00"};
