@@ -96,7 +96,10 @@ QString MusicFilesDirName();
 QString InterfaceDirName();
 QString MessagesDirName();
 
-// Path of a delivered file found without regard to case (the path as given when nothing matches).
+// Path of a delivered file or folder found without regard to case, part by part ("\" read as
+// "/"; relative paths from the current folder), as files written on case-insensitive systems
+// name them. Where several entries match a part on the way, a folder is taken. The path as
+// given when nothing matches.
 QString FindFileNoCase(const QString& path);
 
 } // namespace lino

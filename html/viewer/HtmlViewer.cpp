@@ -1,5 +1,6 @@
 #include "html/viewer/HtmlViewer.h"
 
+#include "base/config/Config.h"
 #include "base/config/TextRules.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -38,39 +39,6 @@ QString WithTrailingSlash(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
         return folder;
     return folder + QLatin1Char('/');
-}
-
-// The path of an existing file or folder matching `path` without regard to case, component
-// by component (pages written on case-insensitive systems name "Images/Hand.GIF" for
-// "images/hand.gif"); the path as given when nothing matches.
-QString FindNoCase(const QString& path) {
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
-    const QString clean = QDir::cleanPath(path);
-    if (!clean.startsWith(QLatin1Char('/')))
-        return path;
-    QString found = QStringLiteral("/");
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        const QString exact = WithTrailingSlash(found) + part;
-        if (QFileInfo::exists(exact)) {
-            found = exact;
-            continue;
-        }
-        const QStringList entries =
-            QDir(found).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QString match;
-        for (const QString& entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                match = entry;
-                break;
-            }
-        }
-        if (match.isEmpty())
-            return path;
-        found = WithTrailingSlash(found) + match;
-    }
-    return found;
 }
 
 bool IsWebOrMail(const QString& scheme) {
@@ -354,14 +322,14 @@ bool THtmlViewer::ResolveLocal(const QString& link, Target* target) const {
     }
     if (path.isEmpty())
         return false;
-    target->file = FindNoCase(QDir::cleanPath(path));
+    target->file = FindFileNoCase(QDir::cleanPath(path));
     return true;
 }
 
 QString THtmlViewer::ResolveResource(const QUrl& name) const {
     // Relative names arrive unresolved (the document has no base URL of its own).
     if (name.isLocalFile())
-        return FindNoCase(QDir::cleanPath(name.toLocalFile()));
+        return FindFileNoCase(QDir::cleanPath(name.toLocalFile()));
     if (!name.scheme().isEmpty())
         return {}; // nothing is fetched from the network
     Target target;
@@ -418,7 +386,7 @@ bool THtmlViewer::LoadFromFile(const QString& fileName) {
     }
     if (path.isEmpty())
         return false;
-    path = FindNoCase(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    path = FindFileNoCase(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     QString html;
     if (!ReadPage(path, &html))
         return false;

@@ -87,19 +87,29 @@ private:
 void TestHtmlViewer::linesResolveAgainstBase_data() {
     QTest::addColumn<QString>("imageRef");
     QTest::addColumn<QString>("linkRef");
+    QTest::addColumn<QString>("linkFile"); // the page the link opens, under the base
     QTest::newRow("relative") << "pics/dot.png"
+                              << "next.htm"
                               << "next.htm";
     QTest::newRow("backslashes") << "pics\\dot.png"
-                                 << "sub\\other.htm";
+                                 << "sub\\other.htm"
+                                 << "sub/other.htm";
     QTest::newRow("other case") << "PICS/Dot.PNG"
-                                << "NEXT.HTM";
+                                << "NEXT.HTM"
+                                << "next.htm";
     QTest::newRow("escaped space") << "pics/two%20words.png"
-                                   << "next.htm#end";
+                                   << "next.htm#end"
+                                   << "next.htm";
+    // "pages" is a file, "PAGES" the folder: the folder is taken on the way.
+    QTest::newRow("a file beside the folder, in other case") << "pics/dot.png"
+                                                             << "Pages/x.htm"
+                                                             << "PAGES/x.htm";
 }
 
 void TestHtmlViewer::linesResolveAgainstBase() {
     QFETCH(QString, imageRef);
     QFETCH(QString, linkRef);
+    QFETCH(QString, linkFile);
     const QString base = Dir() + QStringLiteral("base/");
     QImage img(7, 5, QImage::Format_ARGB32);
     img.fill(Qt::red);
@@ -108,6 +118,8 @@ void TestHtmlViewer::linesResolveAgainstBase() {
     QVERIFY(img.save(base + QStringLiteral("pics/two words.png")));
     WriteFile(base + QStringLiteral("next.htm"), "<p>next page</p><p><a name=\"end\">end</a></p>");
     WriteFile(base + QStringLiteral("sub/other.htm"), "<p>other page</p>");
+    WriteFile(base + QStringLiteral("pages"), "not a folder");
+    WriteFile(base + QStringLiteral("PAGES/x.htm"), "<p>x page</p>");
 
     THtmlViewer viewer;
     viewer.resize(300, 200);
@@ -121,9 +133,7 @@ void TestHtmlViewer::linesResolveAgainstBase() {
     QCOMPARE(ResourceSize(resource), QSize(7, 5));
 
     viewer.FollowLink(linkRef);
-    const QString expected =
-        linkRef.contains(QLatin1String("other")) ? base + "sub/other.htm" : base + "next.htm";
-    QCOMPARE(viewer.CurrentFile(), expected);
+    QCOMPARE(viewer.CurrentFile(), base + linkFile);
 }
 
 void TestHtmlViewer::pageFileResolvesAgainstItsFolder() {
