@@ -81,10 +81,10 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     const QString warning = InitInterfaceInfo();
     if (!warning.isEmpty())
         QMessageBox::warning(nullptr, QString(), warning);
-    // The skin and the main button strip (read at 12.) are decoded on helper threads meanwhile.
+    // The skin and the main button strip (read at 11.) are decoded on helper threads meanwhile.
     PrefetchSkinBitmap(QStringLiteral("FormMain.Skin"), QStringLiteral("FormMain.psd"));
     PrefetchSkinBitmap(QStringLiteral("FormMainButtons"), QStringLiteral("ButSist.psd"));
-    // 3. Folder settings and the work-file terms.
+    // 3. Folder settings and the work-file extension.
     AppGlobals& g = Globals();
     g.HelpDirName = FolderSetting(QStringLiteral("HelpDirName"), QStringLiteral("Help"));
     g.LinoscopeDirName = FolderSetting(QStringLiteral("LinoscopeDirName"), QStringLiteral("LinoscopeBook"));
@@ -93,7 +93,6 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     g.ModelsDirName = FolderSetting(QStringLiteral("ModelsDirName"), QStringLiteral("Models"));
     g.WorkDirName = FolderSetting(QStringLiteral("WorkDirName"), QStringLiteral("Works"));
     g.MusicFilesDirName = FolderSetting(QStringLiteral("MusicFilesDirName"), QStringLiteral("Music"));
-    g.WorkFilterName = GetTerm(QStringLiteral("WorkFilterName"));
     g.WorkFileExt = GetTerm(QStringLiteral("WorkFileExt"));
     // 4. Mail, print and music settings.
     if (IniFile* ini = Config()) {
@@ -120,41 +119,9 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     CaptionBar->SetCaption(windowTitle());
     QGuiApplication::setApplicationDisplayName(GetTerm(QStringLiteral("ProductName")));
     SetButtonHints(this);
-    // 8. File-dialog filter names.
-    g.AllFilesFilterName = GetTerm(QStringLiteral("AllFilesFilterName"), QStringLiteral("All files (*.*)"));
-    g.AllGraphicsFilterName =
-        GetTerm(QStringLiteral("AllGraphicsFilterName"), QStringLiteral("All supported graphical formats"));
-    g.BMP_GraphicFilterName =
-        GetTerm(QStringLiteral("BMP_GraphicFilterName"), QStringLiteral("Bitmaps (*.bmp)"));
-    g.JPG_GraphicFilterName =
-        GetTerm(QStringLiteral("JPG_GraphicFilterName"), QStringLiteral("JPEG image files (*.jpg, *.jpeg)"));
-    g.PSD_GraphicFilterName =
-        GetTerm(QStringLiteral("PSD_GraphicFilterName"), QStringLiteral("PhotoShop files (*.psd)"));
-    g.GIF_GraphicFilterName =
-        GetTerm(QStringLiteral("GIF_GraphicFilterName"), QStringLiteral("CompuServe GIF images (*.gif)"));
-    g.TIF_GraphicFilterName =
-        GetTerm(QStringLiteral("TIF_GraphicFilterName"), QStringLiteral("Tag image files (*.tif)"));
-    g.PCX_GraphicFilterName =
-        GetTerm(QStringLiteral("PCX_GraphicFilterName"), QStringLiteral("PCX files (*.pcx)"));
-    g.TGA_GraphicFilterName =
-        GetTerm(QStringLiteral("TGA_GraphicFilterName"), QStringLiteral("Targa images (*.tga)"));
-    g.PNG_GraphicFilterName =
-        GetTerm(QStringLiteral("PNG_GraphicFilterName"), QStringLiteral("Portable Network Graphics (*.png)"));
-    g.EPS_GraphicFilterName = GetTerm(QStringLiteral("EPS_GraphicFilterName"),
-                                      QStringLiteral("Enapsulated PostScript files (*.eps)"));
-    g.WMF_GraphicFilterName =
-        GetTerm(QStringLiteral("WMF_GraphicFilterName"), QStringLiteral("Metafiles (*.wmf)"));
-    g.AllMusicFilesFilterName =
-        GetTerm(QStringLiteral("AllMusicFilesFilterName"), QStringLiteral("All supported musical formats"));
-    g.WAV_MusicFilterName =
-        GetTerm(QStringLiteral("WAV_MusicFilterName"), QStringLiteral("Wave files (*.wav)"));
-    g.MID_MusicFilterName =
-        GetTerm(QStringLiteral("MID_MusicFilterName"), QStringLiteral("Midi files (*.mid, *.midi)"));
-    g.MP3_MusicFilterName =
-        GetTerm(QStringLiteral("MP3_MusicFilterName"), QStringLiteral("MP3 files (*.mp3)"));
-    // 9. Custom cursors.
+    // 8. Custom cursors.
     RegisterCustomCursors(ProgramDir() + QStringLiteral("Cursors/"));
-    // 10. Screenshots for the whole application.
+    // 9. Screenshots for the whole application.
     SetShortcutHandler([](QKeyEvent* event) {
         if (event->key() != Qt::Key_F2 && event->key() != Qt::Key_F3)
             return false;
@@ -168,11 +135,11 @@ TFormMain::TFormMain(QWidget* parent) : TSkinnedForm(QStringLiteral("FormMain"),
     // The tool buttons' state, after the description (which may set it): set before the
     // pictures are read, as nothing above changes it.
     UpdateEnabled();
-    // 11. The slider strip.
+    // 10. The slider strip.
     QImage sliders(0, 0, BitmapFormat);
     LoadSkinBitmap(sliders, QStringLiteral("Sliders"), QStringLiteral("Sliders.psd"), true);
     ImageSliders->SetPicture(sliders);
-    // 12. The skin and the main button strip.
+    // 11. The skin and the main button strip.
     LoadSkin(QStringLiteral("FormMain.Skin"), QStringLiteral("FormMain.psd"));
     LoadButtonStrip(QStringLiteral("FormMainButtons"), QStringLiteral("ButSist.psd"), true);
     DropPrefetchedSkins();

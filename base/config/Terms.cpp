@@ -8,7 +8,8 @@ namespace {
 
 // clang-format off
 constexpr TermKey Terms[] = {
-    // Read once by the main window at start (captions, work-file extension, filter names)
+    // Captions, the work file's extension and filter caption, and the captions of the
+    // file-dialog filters with the defaults the load and save windows fall back to
     {"ProductName", "Start", ""},
     {"FormMainCaption", "Start", ""},
     {"WorkFilterName", "Start", ""},

@@ -7,6 +7,7 @@
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
 #include "base/config/Config.h"
+#include "base/config/Terms.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -40,9 +41,38 @@ QString Entry(const QString& caption, const QString& patterns) {
     return caption + QStringLiteral(" (") + list.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QString Term(const QString& key, const char* fallback) {
-    const QString t = GetTerm(key);
-    return t.isEmpty() ? QString::fromLatin1(fallback) : t;
+// The picture filters of the load and save windows in their order: the term that
+// captions each and the patterns it matches when loading and when saving (null: the
+// save window does not offer it). The load window puts all of them in one filter
+// before these and a filter of any file after them.
+struct PictureFilter {
+    const char* term;
+    const char* load;
+    const char* save;
+};
+// clang-format off
+constexpr PictureFilter PictureFilters[] = {
+    {"BMP_GraphicFilterName", "*.bmp",        "*.bmp"},
+    {"JPG_GraphicFilterName", "*.jpg;*.jpeg", "*.jpg"},
+    {"PSD_GraphicFilterName", "*.psd",        "*.psd"},
+    {"GIF_GraphicFilterName", "*.gif",        nullptr},
+    {"TIF_GraphicFilterName", "*.tif",        "*.tif"},
+    {"PCX_GraphicFilterName", "*.pcx",        "*.pcx"},
+    {"TGA_GraphicFilterName", "*.tga",        "*.tga"},
+    {"PNG_GraphicFilterName", "*.png",        "*.png"},
+    {"EPS_GraphicFilterName", "*.eps",        nullptr},
+    {"WMF_GraphicFilterName", "*.wmf",        nullptr},
+};
+// clang-format on
+
+// A filter's caption: the term, or its default in the term registry when the
+// configuration has no text for it.
+QString FilterCaption(const char* key) {
+    const QString term = GetTerm(QLatin1String(key));
+    if (!term.isEmpty())
+        return term;
+    const TermKey* known = FindTermKey(QLatin1String(key));
+    return known ? QString::fromLatin1(known->def) : QString();
 }
 } // namespace
 
@@ -88,43 +118,22 @@ void ShowNotice(const QString& termKey, const char* fallback) {
 }
 
 QStringList LoadImageFilters() {
-    return {
-        Entry(Term(QStringLiteral("AllGraphicsFilterName"), "All supported graphical formats"),
-              QStringLiteral("*.bmp;*.jpg;*.jpeg;*.psd;*.gif;*.tif;*.pcx;*.tga;*.png;*.eps;*.wmf")),
-        Entry(Term(QStringLiteral("BMP_GraphicFilterName"), "Bitmaps (*.bmp)"), QStringLiteral("*.bmp")),
-        Entry(Term(QStringLiteral("JPG_GraphicFilterName"), "JPEG image files (*.jpg, *.jpeg)"),
-              QStringLiteral("*.jpg;*.jpeg")),
-        Entry(Term(QStringLiteral("PSD_GraphicFilterName"), "PhotoShop files (*.psd)"),
-              QStringLiteral("*.psd")),
-        Entry(Term(QStringLiteral("GIF_GraphicFilterName"), "CompuServe GIF images (*.gif)"),
-              QStringLiteral("*.gif")),
-        Entry(Term(QStringLiteral("TIF_GraphicFilterName"), "Tag image files (*.tif)"),
-              QStringLiteral("*.tif")),
-        Entry(Term(QStringLiteral("PCX_GraphicFilterName"), "PCX files (*.pcx)"), QStringLiteral("*.pcx")),
-        Entry(Term(QStringLiteral("TGA_GraphicFilterName"), "Targa images (*.tga)"), QStringLiteral("*.tga")),
-        Entry(Term(QStringLiteral("PNG_GraphicFilterName"), "Portable Network Graphics (*.png)"),
-              QStringLiteral("*.png")),
-        Entry(Term(QStringLiteral("EPS_GraphicFilterName"), "Enapsulated PostScript files (*.eps)"),
-              QStringLiteral("*.eps")),
-        Entry(Term(QStringLiteral("WMF_GraphicFilterName"), "Metafiles (*.wmf)"), QStringLiteral("*.wmf")),
-        Entry(Term(QStringLiteral("AllFilesFilterName"), "All files (*.*)"), QStringLiteral("*")),
-    };
+    QStringList filters, every;
+    for (const PictureFilter& f : PictureFilters) {
+        filters << Entry(FilterCaption(f.term), QLatin1String(f.load));
+        every << QLatin1String(f.load);
+    }
+    filters.prepend(Entry(FilterCaption("AllGraphicsFilterName"), every.join(QLatin1Char(';'))));
+    filters << Entry(FilterCaption("AllFilesFilterName"), QStringLiteral("*"));
+    return filters;
 }
 
 QStringList SaveImageFilters() {
-    return {
-        Entry(Term(QStringLiteral("BMP_GraphicFilterName"), "Bitmaps (*.bmp)"), QStringLiteral("*.bmp")),
-        Entry(Term(QStringLiteral("JPG_GraphicFilterName"), "JPEG image files (*.jpg, *.jpeg)"),
-              QStringLiteral("*.jpg")),
-        Entry(Term(QStringLiteral("PSD_GraphicFilterName"), "PhotoShop files (*.psd)"),
-              QStringLiteral("*.psd")),
-        Entry(Term(QStringLiteral("TIF_GraphicFilterName"), "Tag image files (*.tif)"),
-              QStringLiteral("*.tif")),
-        Entry(Term(QStringLiteral("PCX_GraphicFilterName"), "PCX files (*.pcx)"), QStringLiteral("*.pcx")),
-        Entry(Term(QStringLiteral("TGA_GraphicFilterName"), "Targa images (*.tga)"), QStringLiteral("*.tga")),
-        Entry(Term(QStringLiteral("PNG_GraphicFilterName"), "Portable Network Graphics (*.png)"),
-              QStringLiteral("*.png")),
-    };
+    QStringList filters;
+    for (const PictureFilter& f : PictureFilters)
+        if (f.save)
+            filters << Entry(FilterCaption(f.term), QLatin1String(f.save));
+    return filters;
 }
 
 QString WorkFilter() {

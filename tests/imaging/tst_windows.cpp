@@ -18,6 +18,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -445,6 +447,55 @@ private Q_SLOTS:
             QStringLiteral("*.[eE][pP][sS] *.[wW][mM][fF]")));
         QCOMPARE(w.load->WorkOpenDialog->nameFilters().constFirst(),
                  QStringLiteral("Linoscope works (*.lsw) (*.[lL][sS][wW])"));
+    }
+
+    // The picture filters of the load and save windows: captions from the terms (the term
+    // registry's default where the configuration has no text), patterns of any case.
+    void pictureFilters_data() {
+        QTest::addColumn<QByteArray>("termins"); // [Termins] of the configuration
+        QTest::addColumn<QString>("bitmaps");    // the bitmap filter's caption
+        QTest::newRow("no term") << QByteArray() << "Bitmaps (*.bmp)";
+        QTest::newRow("term") << QByteArray("BMP_GraphicFilterName=Windows bitmaps\n") << "Windows bitmaps";
+        QTest::newRow("empty term") << QByteArray("BMP_GraphicFilterName=\n") << "Bitmaps (*.bmp)";
+    }
+
+    void pictureFilters() {
+        QFETCH(QByteArray, termins);
+        QFETCH(QString, bitmaps);
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("Linoscope.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Termins]\n" + termins);
+        ini.close();
+        SetConfig(std::make_unique<IniFile>(ini.fileName()));
+        const auto noConfig = qScopeGuard([] { SetConfig(nullptr); });
+        const QString bmp = bitmaps + QStringLiteral(" (*.[bB][mM][pP])");
+        const QString psd = QStringLiteral("PhotoShop files (*.psd) (*.[pP][sS][dD])");
+        const QString tif = QStringLiteral("Tag image files (*.tif) (*.[tT][iI][fF])");
+        const QString pcx = QStringLiteral("PCX files (*.pcx) (*.[pP][cC][xX])");
+        const QString tga = QStringLiteral("Targa images (*.tga) (*.[tT][gG][aA])");
+        const QString png = QStringLiteral("Portable Network Graphics (*.png) (*.[pP][nN][gG])");
+        const QStringList load{
+            QStringLiteral(
+                "All supported graphical formats (*.[bB][mM][pP] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] "
+                "*.[pP][sS][dD] *.[gG][iI][fF] *.[tT][iI][fF] *.[pP][cC][xX] *.[tT][gG][aA] "
+                "*.[pP][nN][gG] *.[eE][pP][sS] *.[wW][mM][fF])"),
+            bmp,
+            QStringLiteral("JPEG image files (*.jpg, *.jpeg) (*.[jJ][pP][gG] *.[jJ][pP][eE][gG])"),
+            psd,
+            QStringLiteral("CompuServe GIF images (*.gif) (*.[gG][iI][fF])"),
+            tif,
+            pcx,
+            tga,
+            png,
+            QStringLiteral("Enapsulated PostScript files (*.eps) (*.[eE][pP][sS])"),
+            QStringLiteral("Metafiles (*.wmf) (*.[wW][mM][fF])"),
+            QStringLiteral("All files (*.*) (*)")};
+        QCOMPARE(LoadImageFilters(), load);
+        const QStringList save{
+            bmp, QStringLiteral("JPEG image files (*.jpg, *.jpeg) (*.[jJ][pP][gG])"), psd, tif, pcx, tga,
+            png};
+        QCOMPARE(SaveImageFilters(), save);
     }
 
     void clipboard() {
