@@ -20,41 +20,22 @@ namespace lino {
 
 namespace {
 
-// A busy cursor for the life of the object; Qt's override cursors nest.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QString ProgramSubDir(const QString& folder) {
     return QDir::cleanPath(ProgramDir() + folder);
 }
 
 } // namespace
 
-TGraphicButton* TFormLoad::MakeButton(QWidget* parent, const QString& name, QRect bounds) {
-    return MakeStripButton(parent, name, bounds, ImageButtons, 4, {}, 128);
-}
-
 TFormLoad::TFormLoad(HandDocument& document, QWidget* parent)
-    : TSkinnedForm(QStringLiteral("FormLoad"), parent), m_document(document) {
-    resize(274, 196);
-    SetColor(0x00B0D6EA);
-    SetSkinKeys(QStringLiteral("FormLoad.Skin"), QStringLiteral("FormLoad.psd"),
-                QStringLiteral("FormLoadButtons"), QStringLiteral("ButLoad.psd"));
-    ImageButtons = new TImage(this, QStringLiteral("ImageButtons"));
-    ImageButtons->hide();
-    CaptionBar = new TCaptionBar(this);
-    CaptionBar->setGeometry(0, 0, 274, 24);
-    ButtonExit = new TGraphicButton(CaptionBar, QStringLiteral("ButtonExit"));
-    SetupExitButton(253);
-    const QSize bs(64, 56);
-    ButtonLoadImage = MakeButton(this, QStringLiteral("ButtonLoadImage"), QRect(QPoint(21, 42), bs));
-    ButtonLoadWork = MakeButton(this, QStringLiteral("ButtonLoadWork"), QRect(QPoint(101, 42), bs));
-    ButtonLoadClipboard = MakeButton(this, QStringLiteral("ButtonLoadClipboard"), QRect(QPoint(181, 42), bs));
-    ButtonLoadCamera = MakeButton(this, QStringLiteral("ButtonLoadCamera"), QRect(QPoint(21, 114), bs));
-    ButtonLoadTwain = MakeButton(this, QStringLiteral("ButtonLoadTwain"), QRect(QPoint(101, 114), bs));
-    ButtonLoadModel = MakeButton(this, QStringLiteral("ButtonLoadModel"), QRect(QPoint(181, 114), bs));
+    : TButtonStripForm(QStringLiteral("FormLoad"), QStringLiteral("ButLoad.psd"), &TFormMain::ButtonLoad,
+                       parent),
+      m_document(document) {
+    ButtonLoadImage = MakeButton(QStringLiteral("ButtonLoadImage"), QPoint(21, 42));
+    ButtonLoadWork = MakeButton(QStringLiteral("ButtonLoadWork"), QPoint(101, 42));
+    ButtonLoadClipboard = MakeButton(QStringLiteral("ButtonLoadClipboard"), QPoint(181, 42));
+    ButtonLoadCamera = MakeButton(QStringLiteral("ButtonLoadCamera"), QPoint(21, 114));
+    ButtonLoadTwain = MakeButton(QStringLiteral("ButtonLoadTwain"), QPoint(101, 114));
+    ButtonLoadModel = MakeButton(QStringLiteral("ButtonLoadModel"), QPoint(181, 114));
 
     ButtonLoadImage->OnClick = [this] { ButtonLoadImageClick(); };
     ButtonLoadWork->OnClick = [this] { ButtonLoadWorkClick(); };
@@ -64,8 +45,7 @@ TFormLoad::TFormLoad(HandDocument& document, QWidget* parent)
     ButtonLoadCamera->setEnabled(false);
     ButtonLoadTwain->setEnabled(false);
 
-    ApplyInterfaceAndTerms(QStringLiteral("FormLoadCaption"));
-    setWindowTitle(GetTerm(QStringLiteral("ProductName")));
+    FinishCreation(QStringLiteral("FormLoadCaption"));
 }
 
 TFormLoad::~TFormLoad() = default;
@@ -79,17 +59,6 @@ void TFormLoad::CreateDialogs() {
     WorkOpenDialog->setObjectName(QStringLiteral("WorkOpenDialog"));
     ModelOpenDialog = new TFenwoldOpenPictureDialog(this);
     ModelOpenDialog->setObjectName(QStringLiteral("ModelOpenDialog"));
-}
-
-void TFormLoad::FormShow() {
-    CreateDialogs();
-    if (TFormMain* main = FormMainWindow())
-        main->ButtonLoad->SetPressed(true);
-}
-
-void TFormLoad::FormHide() {
-    if (TFormMain* main = FormMainWindow())
-        main->ButtonLoad->SetPressed(false);
 }
 
 bool TFormLoad::LoadPictureFile(QImage& bitmap, const QString& path) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ButtonStripForm.h"
 #include "OpenPictureDialog.h"
-#include "skin/widgets/SkinnedForm.h"
 
 namespace lino {
 
@@ -10,15 +10,12 @@ class HandDocument;
 // The load window: brings a hand in from an image file, a work file, the clipboard, a
 // model hand, the camera or the scanner. Every picture becomes the hand document's
 // picture and opens the adjustment; a work file restores a whole work.
-class TFormLoad : public TSkinnedForm {
+class TFormLoad : public TButtonStripForm {
     Q_OBJECT
 public:
     explicit TFormLoad(HandDocument& document, QWidget* parent = nullptr);
     ~TFormLoad() override;
 
-    TImage* ImageButtons;
-    TCaptionBar* CaptionBar;
-    TGraphicButton* ButtonExit;
     TGraphicButton* ButtonLoadImage;
     TGraphicButton* ButtonLoadWork;
     TGraphicButton* ButtonLoadClipboard;
@@ -30,7 +27,7 @@ public:
     TFenwoldOpenPictureDialog* ImageOpenDialog = nullptr;
     TFenwoldOpenPictureDialog* WorkOpenDialog = nullptr;
     TFenwoldOpenPictureDialog* ModelOpenDialog = nullptr;
-    void CreateDialogs();
+    void CreateDialogs() override;
 
     void ButtonLoadImageClick();
     void ButtonLoadWorkClick();
@@ -44,12 +41,7 @@ public:
     // adapter. On failure `bitmap` is exactly what it was before and false is returned.
     static bool LoadPictureFile(QImage& bitmap, const QString& path);
 
-protected:
-    void FormShow() override;
-    void FormHide() override;
-
 private:
-    TGraphicButton* MakeButton(QWidget* parent, const QString& name, QRect bounds);
     bool LoadImageFrom(TFenwoldOpenPictureDialog* dialog, bool model);
     HandDocument& m_document;
     QString m_imageFile; // the image dialog's last file name

@@ -17,42 +17,19 @@
 
 namespace lino {
 
-namespace {
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
-
-TGraphicButton* TFormSave::MakeButton(const QString& name, QRect bounds) {
-    return MakeStripButton(this, name, bounds, ImageButtons, 4, {}, 128);
-}
-
 TFormSave::TFormSave(HandDocument& document, QWidget* parent)
-    : TSkinnedForm(QStringLiteral("FormSave"), parent), m_document(document) {
-    resize(274, 196);
-    SetColor(0x00B0D6EA);
-    SetSkinKeys(QStringLiteral("FormSave.Skin"), QStringLiteral("FormSave.psd"),
-                QStringLiteral("FormSaveButtons"), QStringLiteral("ButSave.psd"));
-    ImageButtons = new TImage(this, QStringLiteral("ImageButtons"));
-    ImageButtons->hide();
-    CaptionBar = new TCaptionBar(this);
-    CaptionBar->setGeometry(0, 0, 274, 24);
-    ButtonExit = new TGraphicButton(CaptionBar, QStringLiteral("ButtonExit"));
-    SetupExitButton(253);
-    const QSize bs(64, 56);
-    ButtonSaveImage = MakeButton(QStringLiteral("ButtonSaveImage"), QRect(QPoint(21, 78), bs));
-    ButtonSaveWork = MakeButton(QStringLiteral("ButtonSaveWork"), QRect(QPoint(101, 78), bs));
-    ButtonSaveClipboard = MakeButton(QStringLiteral("ButtonSaveClipboard"), QRect(QPoint(181, 78), bs));
+    : TButtonStripForm(QStringLiteral("FormSave"), QStringLiteral("ButSave.psd"), &TFormMain::ButtonSave,
+                       parent),
+      m_document(document) {
+    ButtonSaveImage = MakeButton(QStringLiteral("ButtonSaveImage"), QPoint(21, 78));
+    ButtonSaveWork = MakeButton(QStringLiteral("ButtonSaveWork"), QPoint(101, 78));
+    ButtonSaveClipboard = MakeButton(QStringLiteral("ButtonSaveClipboard"), QPoint(181, 78));
 
     ButtonSaveImage->OnClick = [this] { ButtonSaveImageClick(); };
     ButtonSaveWork->OnClick = [this] { ButtonSaveWorkClick(); };
     ButtonSaveClipboard->OnClick = [this] { ButtonSaveClipboardClick(); };
 
-    ApplyInterfaceAndTerms(QStringLiteral("FormSaveCaption"));
-    setWindowTitle(GetTerm(QStringLiteral("ProductName")));
+    FinishCreation(QStringLiteral("FormSaveCaption"));
 }
 
 TFormSave::~TFormSave() = default;
@@ -73,17 +50,6 @@ void TFormSave::CreateDialogs() {
     WorkSaveDialog->setOption(QFileDialog::HideNameFilterDetails, true);
     WorkSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     WorkSaveDialog->setFileMode(QFileDialog::AnyFile);
-}
-
-void TFormSave::FormShow() {
-    CreateDialogs();
-    if (TFormMain* main = FormMainWindow())
-        main->ButtonSave->SetPressed(true);
-}
-
-void TFormSave::FormHide() {
-    if (TFormMain* main = FormMainWindow())
-        main->ButtonSave->SetPressed(false);
 }
 
 int TFormSave::FormatCodeFor(const QString& fileName) {

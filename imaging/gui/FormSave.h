@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/widgets/SkinnedForm.h"
+#include "ButtonStripForm.h"
 
 #include <QFileDialog>
 
@@ -10,15 +10,12 @@ class HandDocument;
 
 // The save window: the workspace's rendering as a picture file, the plain hand picture on
 // the clipboard, or the whole work as a work file.
-class TFormSave : public TSkinnedForm {
+class TFormSave : public TButtonStripForm {
     Q_OBJECT
 public:
     explicit TFormSave(HandDocument& document, QWidget* parent = nullptr);
     ~TFormSave() override;
 
-    TImage* ImageButtons;
-    TCaptionBar* CaptionBar;
-    TGraphicButton* ButtonExit;
     TGraphicButton* ButtonSaveImage;
     TGraphicButton* ButtonSaveWork;
     TGraphicButton* ButtonSaveClipboard;
@@ -26,7 +23,7 @@ public:
     // dialog is expensive to build and most runs never open one. Null until then.
     QFileDialog* ImageSaveDialog = nullptr;
     QFileDialog* WorkSaveDialog = nullptr;
-    void CreateDialogs();
+    void CreateDialogs() override;
 
     void ButtonSaveImageClick();
     void ButtonSaveClipboardClick();
@@ -41,13 +38,6 @@ public:
     static bool EnoughFreeSpace(const QString& fileName, qint64 needed);
     // Writes the rendering with lines to `fileName`; false (nothing reported) on failure.
     static bool WritePicture(const QImage& snapshot, const QString& fileName);
-
-protected:
-    void FormShow() override;
-    void FormHide() override;
-
-private:
-    TGraphicButton* MakeButton(const QString& name, QRect bounds);
 
 private:
     HandDocument& m_document;

@@ -9,6 +9,7 @@
 #include "base/config/Config.h"
 #include "base/config/Terms.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -115,6 +116,14 @@ void ShowNotice(const QString& termKey, const char* fallback) {
         ShowMessageWindow(QString::fromUtf8(fallback), mkNotice, true);
     else
         ShowMessageWindow(termKey, mkNotice);
+}
+
+BusyCursor::BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor() {
+    QApplication::restoreOverrideCursor();
 }
 
 QStringList LoadImageFilters() {

@@ -41,6 +41,14 @@ void SetNoticeHandler(NoticeHandler handler);
 // A key without a term in the configuration shows `fallback` (when given) instead.
 void ShowNotice(const QString& termKey, const char* fallback = nullptr);
 
+// A busy cursor for the life of the object; Qt's override cursors nest.
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // The image filter of the load window (twelve entries) and the save window (seven), in
 // Qt's "Caption (*.a *.b)" form built from the filter terms; the patterns match any case
 // and the dialogs show only the captions.
