@@ -1,13 +1,12 @@
 // linoscope-cli fit: fits a hand photograph into the 482 x 481 working picture the way
 // the adjustment window does on its first confirmation.
+#include "CliShared.h"
 #include "Command.h"
 
 #include "base/config/Numeric.h"
 #include "base/jpeg/Jpeg.h"
 #include "imaging/core/HandFit.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -29,24 +28,6 @@ const char* const fitUsage =
     "\n"
     "Exit status: 0 written, 2 unreadable photograph, bad arguments or markers that\n"
     "cannot be used.\n";
-
-QImage readPhoto(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return {};
-    }
-    const bool jpeg = f.peek(2) == QByteArray("\xFF\xD8", 2);
-    f.close();
-    if (jpeg)
-        return lino::ReadJpegFile(path, error);
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QImage img = reader.read();
-    if (img.isNull())
-        *error = reader.errorString();
-    return img;
-}
 
 bool writePicture(const QImage& img, const QString& path, QString* error) {
     if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
@@ -89,26 +70,13 @@ int runFit(const QStringList& args) {
     }
     const QString photoPath = positional[0], outPath = positional[1];
 
-    double v[4] = {};
-    if (!markers.isEmpty()) {
-        const QStringList parts = markers.split(QLatin1Char(','));
-        bool ok = parts.size() == 4;
-        for (int i = 0; ok && i < 4; ++i)
-            v[i] = parts[i].trimmed().toDouble(&ok);
-        if (!ok) {
-            cliErr() << "linoscope-cli fit: --markers needs four numbers X1,Y1,X2,Y2, not \"" << markers
-                     << "\"\n";
-            return 2;
-        }
-    }
-
-    QString error;
-    const QImage photo = readPhoto(photoPath, &error);
-    if (photo.isNull()) {
-        cliErr() << "linoscope-cli fit: cannot read " << photoPath << ": "
-                 << (error.isEmpty() ? QStringLiteral("not a picture") : error) << "\n";
+    QPointF first, second;
+    if (!markers.isEmpty() && !cliParseMarkers("fit", markers, &first, &second))
         return 2;
-    }
+
+    const QImage photo = cliReadPhoto("fit", photoPath);
+    if (photo.isNull())
+        return 2;
 
     const lino::HandQuad quad = lino::InitialHandQuad(photo.size());
     QPoint c1, c2;
@@ -117,8 +85,8 @@ int runFit(const QStringList& args) {
         c1 = m.first;
         c2 = m.second;
     } else {
-        const auto p1 = lino::PhotoToView(quad, photo.size(), QPointF(v[0], v[1]));
-        const auto p2 = lino::PhotoToView(quad, photo.size(), QPointF(v[2], v[3]));
+        const auto p1 = lino::PhotoToView(quad, photo.size(), first);
+        const auto p2 = lino::PhotoToView(quad, photo.size(), second);
         if (!p1 || !p2) {
             cliErr() << "linoscope-cli fit: cannot place the markers on " << photoPath << "\n";
             return 2;
@@ -129,6 +97,7 @@ int runFit(const QStringList& args) {
     }
 
     const lino::HandFitResult fit = lino::FitHandPicture(photo, quad, c1, c2);
+    QString error;
     if (!viewPath.isEmpty()) {
         QImage view = lino::ComposeAdjustmentView(photo, quad, lino::AdjustmentBackgroundColor(photo));
         drawCross(view, c1, Qt::red);

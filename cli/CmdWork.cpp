@@ -1,4 +1,5 @@
 // linoscope-cli work: shows and reads work files.
+#include "CliShared.h"
 #include "Command.h"
 
 #include "base/compound/CompoundFile.h"
@@ -8,15 +9,6 @@
 #include "palm/reading/WorkFile.h"
 
 #include <QFile>
-
-// From CmdRead.cpp.
-struct CliReadingOutputs {
-    QString json, html, text, snapshot, work;
-};
-bool cliTakeOutputs(QStringList& args, CliReadingOutputs& out, QString* error);
-void cliEnsureConfig();
-int cliWriteReading(const char* command, lino::HandDocument& document, bool ok, bool plausible,
-                    bool recognised, const CliReadingOutputs& out);
 
 namespace {
 

@@ -79,6 +79,10 @@ void TestReadingCli::badInput_data() {
         << QStringList{"read", fittedHand_, "--markers", "1,2,3"} << "--markers";
     QTest::newRow("markers and fitted")
         << QStringList{"read", fittedHand_, "--fitted", "--markers", "1,2,3,4"} << "--fitted";
+    QTest::newRow("fit: missing photograph")
+        << QStringList{"fit", missing, dir_.filePath("out.png")} << missing;
+    QTest::newRow("fit: three marker numbers")
+        << QStringList{"fit", fittedHand_, dir_.filePath("out.png"), "--markers", "1,2,3"} << "--markers";
     QTest::newRow("work file missing") << QStringList{"work", "read", missing} << missing;
     QTest::newRow("work file not compound") << QStringList{"work", "show", broken} << broken;
 }
