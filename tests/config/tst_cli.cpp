@@ -1,29 +1,12 @@
 // linoscope-cli config and terms, run as the user runs them.
+#include "tests/common/CliRunner.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int status = -1;
-    QString out, err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(LINO_CLI_PATH), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
+using fixtures::CliRun;
+using fixtures::RunCli;
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -67,15 +50,15 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, errContains);
-        const Run r = cli(QStringList{"config"} + args + QStringList{"--ini", ini()});
+        const CliRun r = RunCli(QStringList{"config"} + args + QStringList{"--ini", ini()});
         QCOMPARE(r.status, status);
         QCOMPARE(r.out, out);
         QVERIFY2(r.err.contains(errContains), qPrintable(r.err));
     }
 
     void configSetKeepsTheRest() {
-        QCOMPARE(cli({"config", "set", "PRINT", "LeftRightMargin", "7", "--ini", ini()}).status, 0);
-        QCOMPARE(cli({"config", "set", "mail", "port", "587", "--ini", ini()}).status, 0);
+        QCOMPARE(RunCli({"config", "set", "PRINT", "LeftRightMargin", "7", "--ini", ini()}).status, 0);
+        QCOMPARE(RunCli({"config", "set", "mail", "port", "587", "--ini", ini()}).status, 0);
         QFile f(ini());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("; settings\n[MAIL]\nServer = \"smtp.example.invalid\" \nPort=587\n"
@@ -83,12 +66,12 @@ private Q_SLOTS:
     }
 
     void terms() {
-        const Run all = cli({"terms"});
+        const CliRun all = RunCli({"terms"});
         QCOMPARE(all.status, 0);
         QVERIFY(all.out.contains(QLatin1String("Start\tProductName\n")));
         QVERIFY(all.out.contains(QLatin1String("FormMain\tConfirmExit\n")));
 
-        const Run missing = cli({"terms", "--missing", "--ini", ini()});
+        const CliRun missing = RunCli({"terms", "--missing", "--ini", ini()});
         QCOMPARE(missing.status, 1);
         QVERIFY(!missing.out.contains(QLatin1String("ProductName")));
         QVERIFY(missing.out.contains(QLatin1String("FormMain\tConfirmExit\n")));
@@ -96,12 +79,12 @@ private Q_SLOTS:
 
         const QString delivered =
             qEnvironmentVariable("LINOSCOPE_DATA_DIR") + QStringLiteral("/Linoscope.ini");
-        const Run complete = cli({"terms", "--missing", "--ini", delivered});
+        const CliRun complete = RunCli({"terms", "--missing", "--ini", delivered});
         QCOMPARE(complete.status, 0);
         QCOMPARE(complete.out, QString());
 
-        QCOMPARE(cli({"terms", "--missing", "--ini", tmp.filePath(QStringLiteral("none.ini"))}).status, 2);
-        QCOMPARE(cli({"terms", "--bogus"}).status, 2);
+        QCOMPARE(RunCli({"terms", "--missing", "--ini", tmp.filePath(QStringLiteral("none.ini"))}).status, 2);
+        QCOMPARE(RunCli({"terms", "--bogus"}).status, 2);
     }
 };
 

@@ -1,33 +1,19 @@
 // linoscope-cli read / work: exit statuses, the JSON report and the work file
 // written by one command and read by the other.
+#include "tests/common/CliRunner.h"
 #include "tests/palm/SyntheticHand.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+using fixtures::CliRun;
+using fixtures::RunCli;
+
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out, err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(LINO_CLI), args);
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QJsonObject readJson(const QString& path) {
     QFile f(path);
@@ -90,9 +76,9 @@ void TestReadingCli::badInput_data() {
 void TestReadingCli::badInput() {
     QFETCH(QStringList, args);
     QFETCH(QString, named);
-    const Run r = cli(args);
+    const CliRun r = RunCli(args);
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains(named.toUtf8()), r.err.constData());
+    QVERIFY2(r.err.contains(named), qPrintable(r.err));
 }
 
 void TestReadingCli::handNotRecognised() {
@@ -101,9 +87,10 @@ void TestReadingCli::handNotRecognised() {
     const QString photo = dir_.filePath("black.png");
     QVERIFY(black.save(photo));
     const QString json = dir_.filePath("black.json");
-    const Run r = cli({"read", photo, "--fitted", "--json", json, "--work", dir_.filePath("black.lin")});
+    const CliRun r =
+        RunCli({"read", photo, "--fitted", "--json", json, "--work", dir_.filePath("black.lin")});
     QCOMPARE(r.status, 3);
-    QVERIFY2(r.err.contains("could not be recognised"), r.err.constData()); // the delivered term
+    QVERIFY2(r.err.contains("could not be recognised"), qPrintable(r.err)); // the delivered term
     const QJsonObject o = readJson(json);
     QCOMPARE(o["ok"].toBool(true), false);
     QCOMPARE(o["plausible"].toBool(true), false);
@@ -116,9 +103,9 @@ void TestReadingCli::readAndWorkAgree() {
     const QString html = dir_.filePath("read.html");
     const QString text = dir_.filePath("read.txt");
     const QString snapshot = dir_.filePath("read.png");
-    const Run r = cli({"read", modelHand("LeftClosed.jpg"), "--include", "sun,belt", "--json", json, "--work",
-                       work, "--html", html, "--text", text, "--snapshot", snapshot});
-    QVERIFY2(r.status == 0, r.err.constData());
+    const CliRun r = RunCli({"read", modelHand("LeftClosed.jpg"), "--include", "sun,belt", "--json", json,
+                             "--work", work, "--html", html, "--text", text, "--snapshot", snapshot});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
     const QJsonObject o = readJson(json);
     QVERIFY(o["ok"].toBool());
     QVERIFY(o["plausible"].toBool());
@@ -135,14 +122,14 @@ void TestReadingCli::readAndWorkAgree() {
     QVERIFY(page.contains("</html>") && !page.contains("<veriz1000"));
     QVERIFY(QFile(text).size() > 100);
 
-    const Run show = cli({"work", "show", work});
+    const CliRun show = RunCli({"work", "show", work});
     QCOMPARE(show.status, 0);
     for (const char* stream : {"ListFile.txt", "preview.jpg", "hand.bmp"})
         QVERIFY(show.out.contains(stream));
 
     const QString again = dir_.filePath("work.json");
-    const Run w = cli({"work", "read", work, "--json", again});
-    QVERIFY2(w.status == 0, w.err.constData());
+    const CliRun w = RunCli({"work", "read", work, "--json", again});
+    QVERIFY2(w.status == 0, qPrintable(w.err));
     const QJsonObject o2 = readJson(again);
     for (const char* key :
          {"contour", "landmarks", "fingers", "lines", "mounts", "included", "signs", "pages"})

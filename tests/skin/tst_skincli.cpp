@@ -1,30 +1,18 @@
 // linoscope-cli skin: check of interface folders, decode and pack, run as a process.
 #include "base/config/Bitmap.h"
 #include "skin/core/SkinImage.h"
+#include "tests/common/CliRunner.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace lino;
+using fixtures::CliRun;
+using fixtures::RunCli;
 
 namespace {
-
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(LINO_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 bool writeFile(const QString& path, const QByteArray& data) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -93,7 +81,7 @@ private Q_SLOTS:
         else if (change == "fccdefault")
             QVERIFY(QFile::remove(root + "DEFAULT/800-600/Sliders.psd") &&
                     SaveFcc(tinySkin(), root + "DEFAULT/800-600/Sliders.fcc"));
-        const Run r = cli({"skin", "check", root});
+        const CliRun r = RunCli({"skin", "check", root});
         QCOMPARE(r.status, status);
         for (const QString& text : expected)
             QVERIFY2(r.out.contains(text), qPrintable(r.out));
@@ -101,7 +89,7 @@ private Q_SLOTS:
 
     void checkMissingFolder() {
         QTemporaryDir dir;
-        const Run r = cli({"skin", "check", dir.filePath("none")});
+        const CliRun r = RunCli({"skin", "check", dir.filePath("none")});
         QCOMPARE(r.status, 1);
         QVERIFY(r.err.contains("does not exist"));
     }
@@ -126,9 +114,10 @@ private Q_SLOTS:
             for (int x = 0; x < src.width(); ++x)
                 src.setPixel(x, y, qRgba(100, 150, 200, (x * 8 + y) & 0xFF));
         QVERIFY(src.save(dir.filePath("in.png")));
-        Run r = cli(QStringList{"skin", "pack", dir.filePath("in.png"), dir.filePath(packed)} + options);
+        CliRun r =
+            RunCli(QStringList{"skin", "pack", dir.filePath("in.png"), dir.filePath(packed)} + options);
         QVERIFY2(r.status == 0, qPrintable(r.err));
-        r = cli({"skin", "decode", dir.filePath(packed), dir.filePath("out.png")});
+        r = RunCli({"skin", "decode", dir.filePath(packed), dir.filePath("out.png")});
         QVERIFY2(r.status == 0, qPrintable(r.err));
         const QImage out = QImage(dir.filePath("out.png")).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(out.size(), src.size());
@@ -168,13 +157,13 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, message);
-        const Run r = cli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.status, status);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }
 
     void help() {
-        const Run r = cli({"skin", "--help"});
+        const CliRun r = RunCli({"skin", "--help"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith("Usage: linoscope-cli skin check"));
     }
