@@ -13,31 +13,21 @@
 #include "imaging/gui/OpenPictureDialog.h"
 #include "imaging/magick/Lead.h"
 #include "palm/document/HandDocument.h"
+#include "tests/common/Mouse.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 using namespace lino;
+using fixtures::DragAlong;
+using fixtures::SendMouse;
 
 namespace {
-
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// Presses at `from`, moves to `to` in one step and releases there.
-void Drag(QWidget* view, QPoint from, QPoint to) {
-    Send(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    Send(view, QEvent::MouseMove, to, Qt::LeftButton);
-    Send(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
 
 QPoint Centre(const AdjustElement* e) {
     return MarkerCentre(e->rect());
@@ -93,7 +83,7 @@ struct Windows {
     // Moves a marker so that its centre lands on `to`.
     void MoveMarker(AdjustElement::Kind kind, QPoint to) {
         const QPoint from = Centre(adjust->Marker(kind));
-        Drag(adjust->ResImage, from, to);
+        DragAlong(adjust->ResImage, {from, to});
     }
 };
 
@@ -173,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(!a->ImageBlanck->isHidden());
         // Confirmed mode: the view ignores drags.
         const QImage shown = a->ResImage->Picture;
-        Drag(a->ResImage, QPoint(240, 240), QPoint(300, 300));
+        DragAlong(a->ResImage, {QPoint(240, 240), QPoint(300, 300)});
         QCOMPARE(a->ResImage->Picture, shown);
     }
 
@@ -183,11 +173,11 @@ private Q_SLOTS:
         TFormAdjustNew* a = w.adjust.get();
         const QRect r = a->Marker(AdjustElement::FirstMarker)->rect();
         // Just inside the rectangle at the transparent corner: the photograph is hit instead.
-        Drag(a->ResImage, r.topLeft() + QPoint(2, 2), r.topLeft() + QPoint(60, 60));
+        DragAlong(a->ResImage, {r.topLeft() + QPoint(2, 2), r.topLeft() + QPoint(60, 60)});
         QCOMPARE(a->Marker(AdjustElement::FirstMarker)->rect(), r);
         QCOMPARE(a->Current, 1);
         // A marker dragged past the edge stops at the edge.
-        Drag(a->ResImage, r.center(), QPoint(-500, -500));
+        DragAlong(a->ResImage, {r.center(), QPoint(-500, -500)});
         QCOMPARE(a->Marker(AdjustElement::FirstMarker)->rect().topLeft(), QPoint(0, 0));
     }
 
@@ -210,7 +200,7 @@ private Q_SLOTS:
         w.StartWith(fixtures::Photo());
         TFormAdjustNew* a = w.adjust.get();
         const HandQuad before = a->Quad;
-        Drag(a->ResImage, press, release);
+        DragAlong(a->ResImage, {press, release});
         QCOMPARE(a->Quad.p[1].y(), topY);
         for (int i = 3; i < 8; ++i) // the bottom and side middles never move
             QCOMPARE(a->Quad.p[i], before.p[i]);
@@ -233,7 +223,7 @@ private Q_SLOTS:
         Windows w;
         w.StartWith(fixtures::Photo());
         TFormAdjustNew* a = w.adjust.get();
-        Send(a->ResImage, QEvent::MouseMove, at, Qt::NoButton);
+        SendMouse(a->ResImage, QEvent::MouseMove, at);
         if (shape >= 0)
             QCOMPARE(int(a->ResImage->cursor().shape()), shape);
         else

@@ -17,6 +17,7 @@
 #include "palm/reading/CompoundFile.h"
 #include "palm/reading/Reading.h"
 #include "palm/reading/WorkFile.h"
+#include "tests/common/Mouse.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,23 +31,11 @@ using namespace lino;
 
 namespace {
 
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Drag(QWidget* view, QPoint from, QPoint to) {
-    Send(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    Send(view, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    Send(view, QEvent::MouseMove, to, Qt::LeftButton);
-    Send(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
+using fixtures::Drag;
 
 void Click(TGraphicButton* b) {
     QVERIFY(b->isEnabled());
-    const QPoint p(b->width() / 2, b->height() / 2);
-    Send(b, QEvent::MouseButtonPress, p, Qt::LeftButton);
-    Send(b, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    fixtures::ClickCentre(b);
 }
 
 // Same size and the same red, green and blue everywhere (alpha and pixel format aside).

@@ -7,15 +7,16 @@
 #include "app/gui/Screenshots.h"
 #include "app/gui/Startup.h"
 #include "skin/widgets/Cursors.h"
+#include "tests/common/Mouse.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QtTest>
 
 using namespace lino;
+using fixtures::ClickCentre;
 
 namespace {
 
@@ -47,15 +48,6 @@ struct Shell {
         SetHelpHandler({});
     }
 };
-
-void ClickButton(TGraphicButton* b) {
-    const QPoint p(b->width() / 2, b->height() / 2);
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(p), QPointF(b->mapToGlobal(p)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(b, &e);
-    }
-}
 
 // Runs `answer` once the message window is up.
 void WhenMessageShown(std::function<void(TFormMessage*)> answer) {
@@ -147,11 +139,11 @@ void TestAppShell::messageResults() {
         else if (how == QLatin1String("escape"))
             QTest::keyClick(m, Qt::Key_Escape);
         else if (how == QLatin1String("yes"))
-            ClickButton(m->ButtonYes);
+            ClickCentre(m->ButtonYes);
         else if (how == QLatin1String("no"))
-            ClickButton(m->ButtonNo);
+            ClickCentre(m->ButtonNo);
         else
-            ClickButton(m->ButtonExit);
+            ClickCentre(m->ButtonExit);
     });
     QCOMPARE(ShowMessageWindow(QStringLiteral("ConfirmExit"), mkQuestion), result);
     QVERIFY(!shell.message->isVisible());
@@ -193,7 +185,7 @@ void TestAppShell::confirmExit() {
     QVERIFY(shell.main->isVisible());
     QVERIFY(!ApplicationTerminating());
     WhenMessageShown([](TFormMessage* m) { QTest::keyClick(m, Qt::Key_Return); });
-    ClickButton(shell.main->ButtonExit);
+    ClickCentre(shell.main->ButtonExit);
     QVERIFY(!shell.main->isVisible());
     QVERIFY(ApplicationTerminating());
 }
@@ -211,7 +203,7 @@ void TestAppShell::mainButtonsWithoutWindowsAreDisabled() {
     m->SetWorkspaceShown(true);
     QVERIFY(m->ButtonSave->isEnabled());
     m->show();
-    ClickButton(m->ButtonSave);
+    ClickCentre(m->ButtonSave);
     QCOMPARE(opened, 1);
     QCOMPARE(m->ButtonExit->geometry(), QRect(480, 0, 20, 19));
     QCOMPARE(m->ImageSliders->Picture().size(), QSize(30, 10));

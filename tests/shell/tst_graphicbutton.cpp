@@ -3,27 +3,18 @@
 
 #include "ShellFixtures.h"
 #include "skin/widgets/GraphicSlider.h"
+#include "tests/common/Mouse.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QtTest>
 
 using namespace lino;
+using fixtures::Click;
+using fixtures::SendMouse;
 
 namespace {
-
-void SendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::NoButton,
-               Qt::MouseButtons buttons = Qt::NoButton) {
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Click(QWidget* w, QPoint p) {
-    SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-}
 
 // A shown host with a 10 x 10 button on the three-cell strip.
 struct ButtonRig {

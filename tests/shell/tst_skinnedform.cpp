@@ -7,24 +7,17 @@
 #include "skin/widgets/GraphicSlider.h"
 #include "skin/widgets/SkinnedForm.h"
 #include "skin/widgets/SoundHint.h"
+#include "tests/common/Mouse.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QtTest>
 
 using namespace lino;
+using fixtures::Click;
 
 namespace {
-
-void Click(QWidget* w, QPoint p) {
-    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-}
 
 TGraphicButton* OpaqueButton(QWidget* parent, TImage* strip, const QString& name, QRect r) {
     auto* b = new TGraphicButton(parent, name);
@@ -275,15 +268,8 @@ void TestSkinnedForm::captionBarDragMovesWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QPoint start = form.pos();
     const QPoint grab(30, 5);
-    auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButtons buttons, Qt::MouseButton button) {
-        QMouseEvent e(type, QPointF(local), QPointF(bar->mapToGlobal(local)), button, buttons,
-                      Qt::NoModifier);
-        QApplication::sendEvent(bar, &e);
-    };
-    send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
     // Without a window manager the bar follows the mouse itself.
-    send(QEvent::MouseMove, grab + QPoint(25, 15), Qt::LeftButton, Qt::NoButton);
-    send(QEvent::MouseButtonRelease, grab + QPoint(25, 15), Qt::NoButton, Qt::LeftButton);
+    fixtures::DragAlong(bar, {grab, grab + QPoint(25, 15)});
     QCOMPARE(form.pos(), start + QPoint(25, 15));
 }
 

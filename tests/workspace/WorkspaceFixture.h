@@ -15,6 +15,7 @@
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
 #include "skin/core/InterfaceInfo.h"
+#include "tests/common/Mouse.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -73,24 +74,5 @@ public:
     std::unique_ptr<lino::TFormLinoscope> workspace;
     std::unique_ptr<lino::TFormMessage> message;
 };
-
-inline void SendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton,
-                      Qt::MouseButtons held = Qt::NoButton) {
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// A press, optional moves and a release on the work area (work-area pixels).
-inline void Click(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-    SendMouse(w, QEvent::MouseButtonPress, p, button, button);
-    SendMouse(w, QEvent::MouseButtonRelease, p, button, Qt::NoButton);
-}
-
-inline void Drag(QWidget* w, QPoint from, QPoint to) {
-    SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    SendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    SendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
 
 } // namespace fixtures
