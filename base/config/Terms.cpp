@@ -124,6 +124,7 @@ constexpr TermKey Terms[] = {
     {"ButtonEditImageHint", "FormAdjustNew", ""},
     {"MessageMarkersMissing", "FormAdjustNew", ""},
     {"MessagePlaceMarkers", "FormAdjustNew", ""},
+    {"LabelAdjustHintCaption", "FormAdjustNew", ""},
     // Image editing window
     {"FormImageEditorCaption", "FormEditImage", ""},
     {"ButtonEditorCloseHint", "FormEditImage", ""},

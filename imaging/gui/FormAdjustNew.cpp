@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -84,6 +85,11 @@ TFormAdjustNew::TFormAdjustNew(HandDocument& document, QWidget* parent)
     ResImage->setGeometry(28, 18, AdjustViewSize.width(), AdjustViewSize.height());
     ImageBlanck = new TPictureBox(this, QStringLiteral("ImageBlanck"));
     ImageBlanck->setGeometry(706, 23, 37, 240);
+    LabelAdjustHint = new QLabel(this);
+    LabelAdjustHint->setObjectName(QStringLiteral("LabelAdjustHint"));
+    LabelAdjustHint->setGeometry(548, 204, 174, 58);
+    LabelAdjustHint->setWordWrap(true);
+    LabelAdjustHint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     OkButton = MakeButton(QStringLiteral("OkButton"), QRect(573, 330, 56, 44));
     CancelButton = MakeButton(QStringLiteral("CancelButton"), QRect(657, 330, 56, 44));
     ButtonEditImage = MakeButton(QStringLiteral("ButtonEditImage"), QRect(621, 394, 44, 44));
@@ -95,6 +101,7 @@ TFormAdjustNew::TFormAdjustNew(HandDocument& document, QWidget* parent)
     ApplyInterfaceAndTerms();
     setWindowTitle(GetTerm(QStringLiteral("FormMainCaption")));
     ButtonEditImage->setToolTip(GetTerm(QStringLiteral("ButtonEditImageHint")));
+    LabelAdjustHint->setText(GetTerm(QStringLiteral("LabelAdjustHintCaption")));
     // The side picture of the confirmed mode is read at the first show.
     ImageBlanck->hide();
     ButtonEditImage->hide();
@@ -171,6 +178,7 @@ void TFormAdjustNew::FormShow() {
         LastFit = HandFitResult{};
         ButtonEditImage->hide();
         ImageBlanck->hide();
+        LabelAdjustHint->show();
         Repaint();
     } else if (NewImage) {
         Elements.clear();
@@ -196,6 +204,7 @@ void TFormAdjustNew::FormShow() {
         LastFit = HandFitResult{};
         ButtonEditImage->hide();
         ImageBlanck->hide();
+        LabelAdjustHint->show();
         Repaint();
     } else {
         ShowConfirmed();
@@ -206,6 +215,7 @@ void TFormAdjustNew::FormShow() {
 void TFormAdjustNew::ShowConfirmed() {
     ButtonEditImage->show();
     ImageBlanck->show();
+    LabelAdjustHint->hide();
     ResImage->Picture.fill(Qt::black);
     QPainter p(&ResImage->Picture);
     p.drawImage(0, 0, m_document.handPicture());
@@ -356,6 +366,7 @@ void TFormAdjustNew::OKButtonClick() {
         ResImage->update();
         ButtonEditImage->show();
         ImageBlanck->show();
+        LabelAdjustHint->hide();
         return;
     }
     // Second confirmation: the document analyses the fitted (perhaps retouched) picture;

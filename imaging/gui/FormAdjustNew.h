@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
+
 namespace lino {
 
 class HandDocument;
@@ -48,6 +50,7 @@ public:
     TImage* ImageButtons;
     TPictureArea* ResImage; // the view: the composition, view-sized
     TPictureBox* ImageBlanck;
+    QLabel* LabelAdjustHint; // where the markers go, while they are being placed
     TGraphicButton* OkButton;
     TGraphicButton* CancelButton;
     TGraphicButton* ButtonEditImage;

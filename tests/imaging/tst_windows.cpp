@@ -4,6 +4,7 @@
 #include "ImagingFixtures.h"
 
 #include "app/gui/FormMain.h"
+#include "base/config/Terms.h"
 #include "base/jpeg/Jpeg.h"
 #include "imaging/core/HandFit.h"
 #include "imaging/gui/FormAdjustNew.h"
@@ -117,6 +118,28 @@ private Q_SLOTS:
         QCOMPARE(a->ResImage->Picture.pixel(5, 5), qRgb(90, 90, 90));
         QCOMPARE(a->ResImage->Picture.pixel(257, 58), qRgb(220, 30, 30));
         QCOMPARE(w.hand->backgroundColor(), qRgb(90, 90, 90));
+    }
+
+    // One line tells where the markers go while they are placed, clear of the view
+    // and the buttons; the confirmed mode does without it.
+    void instructionLineWhileFitting() {
+        Windows w;
+        w.StartWith(fixtures::Photo());
+        TFormAdjustNew* a = w.adjust.get();
+        QLabel* hint = a->LabelAdjustHint;
+        QVERIFY(hint->isVisible());
+        QVERIFY(!hint->text().isEmpty());
+        QCOMPARE(hint->text(), GetTerm(QStringLiteral("LabelAdjustHintCaption")));
+        QVERIFY(a->rect().contains(hint->geometry()));
+        for (QWidget* other : std::initializer_list<QWidget*>{a->ResImage, a->OkButton, a->CancelButton})
+            QVERIFY2(!hint->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+        // the whole text fits its rectangle
+        const QRect needed = hint->fontMetrics().boundingRect(
+            QRect(0, 0, hint->width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter, hint->text());
+        QVERIFY2(needed.height() <= hint->height(), qPrintable(QString::number(needed.height())));
+        a->OKButtonClick();
+        QVERIFY(!a->NewImage);
+        QVERIFY(!hint->isVisible());
     }
 
     void firstConfirmationThetaAndCrop_data() {
@@ -262,8 +285,10 @@ private Q_SLOTS:
         QCOMPARE(analysed, fitted);
         QCOMPARE(analysed.format(), QImage::Format_ARGB32);
         QVERIFY(!signsLeft);
-        QVERIFY(!w.adjust->isVisible());
-        QVERIFY(w.adjust->NewImage); // closing sets the new-image flag again
+        // The test photograph holds no hand: the person is back at the markers.
+        QVERIFY(!w.hand->lastAnalysis().plausible);
+        QVERIFY(w.adjust->isVisible());
+        QVERIFY(w.adjust->NewImage);
     }
 
     // A new person's hand starts without what was declared or drawn for the previous
@@ -281,6 +306,8 @@ private Q_SLOTS:
         w.adjust->OKButtonClick();
         w.adjust->OKButtonClick();
         QVERIFY(w.hand->lastAnalysis().plausible);
+        QVERIFY(!w.adjust->isVisible());
+        QVERIFY(w.adjust->NewImage); // closing sets the new-image flag again
         QVERIFY(!model.Lines[SunLine].Included);
         QVERIFY(model.UserLines.empty());
         QCOMPARE(model.Lines[SunLine].Color, QColor(Qt::magenta));

@@ -157,13 +157,15 @@ void paintOrnament(QPainter& p, const Theme& t, const QRect& r) {
 
 void paintMarkersLegend(QPainter& p, const Theme& t, const QRect& r) {
     paintPanelArea(p, t, r);
-    const double hs = std::min(r.width() - 30, r.height() - 30);
+    // the lower 64 pixels hold the line of instruction
+    const double hs = std::min(r.width() - 30, r.height() - 30 - 64);
     const QRectF box(r.center().x() - hs / 2, r.top() + 14, hs, hs * 1.05);
     p.setPen(QPen(withAlpha(t.frameMid, 200), 1.5));
     p.setBrush(withAlpha(t.panelGlow, 255));
     p.drawPath(handPath(box, HandPose::Flat));
-    // where the two markers go: the base of the middle finger and the wrist
-    const QPointF m1(box.left() + box.width() * 0.455, box.top() + box.height() * 0.55);
+    // where the two markers go: on the tip of the middle finger (the fitting keeps
+    // only a little above the first marker) and on the middle of the wrist
+    const QPointF m1(box.left() + box.width() * 0.4525, box.top() + box.height() * 0.065);
     const QPointF m2(box.left() + box.width() * 0.53, box.top() + box.height() * 0.95);
     p.setPen(QPen(withAlpha(t.frameMid, 200), 1.2, Qt::DashLine));
     p.drawLine(m1, m2);

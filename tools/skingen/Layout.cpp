@@ -150,6 +150,7 @@ Level makeLevel(int level) {
         const int colW = wsSize.width() - colX - 14;
         // how to place the two markers, beside the side picture of the confirmed mode
         b.emblem(EmblemKind::Markers, QRect(colX, 18, colW - 48, 250));
+        b.label("LabelAdjustHint", QRect(colX + 8, 18 + 250 - 64, colW - 48 - 16, 58));
         b.add("ImageBlanck", Kind::Image, QRect(colX + colW - 40, 23, 37, 240)).sunken = false;
         const int by = big ? 330 : 300;
         b.button("OkButton", QRect(colX + colW / 2 - 70, by, 56, 44), Icon::Check, ButtonStyle::Pill);
