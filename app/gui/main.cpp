@@ -8,6 +8,7 @@
 #include "Startup.h"
 #include "StartupProbe.h"
 #include "app/core/Config.h"
+#include "imaging/gui/FormLoad.h"
 #include "imaging/gui/ImagingGui.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
@@ -18,6 +19,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -31,6 +33,15 @@ void ErrorBox(const QString& text) {
     QMessageBox::critical(nullptr, QString(), text);
 }
 
+// The file to open named on the command line (the desktop entry passes one), or
+// the empty text. Qt's own options are already taken out of the arguments.
+QString FileArgument(const QStringList& arguments) {
+    for (const QString& a : arguments.mid(1))
+        if (!a.startsWith(u'-'))
+            return a;
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,6 +52,8 @@ int main(int argc, char** argv) {
     std::jthread fontDatabase([] { QFontDatabase::families(); });
     // The program ends when the main window closes, not when the last window hides.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Ties the windows to the installed menu entry (and its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("linoscope"));
 
     // 1. The task-bar window style of the original platform has no counterpart here.
     // 2.-3. The display must be large and deep enough.
@@ -92,7 +105,7 @@ int main(int argc, char** argv) {
     windows.emplace_back(new TFormMessage);
     // TFormCamera, TFormHelp: created here.
     CreateSaveWindow(formMain, windows);
-    CreateLoadWindow(formMain, windows);
+    TFormLoad* formLoad = CreateLoadWindow(formMain, windows);
     // TFormInternet, TFormSetup, TFormPrint, TFormBook, TFormEmail: created here.
     CreateAdjustWindow(windows);
 
@@ -105,6 +118,14 @@ int main(int argc, char** argv) {
     StartupProbe::Attach(formMain);
     if (!shown)
         formMain->showMaximized();
+    // A work file or picture named on the command line opens as soon as the loop
+    // runs, the way the load window opens a chosen file.
+    if (const QString file = FileArgument(QCoreApplication::arguments()); !file.isEmpty()) {
+        QTimer::singleShot(0, formLoad, [formLoad, file] {
+            // A failure was told (in a modal message) before this line.
+            StartupProbe::Report(formLoad->OpenFile(file) ? "opened" : "not opened");
+        });
+    }
     const int rc = app.exec();
     SetApplicationTerminating(true);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)

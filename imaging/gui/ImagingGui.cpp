@@ -103,6 +103,15 @@ void ShowNotice(const QString& termKey, const char* fallback) {
         ShowMessageWindow(termKey, mkNotice);
 }
 
+void ShowFileNotice(const QString& termKey, const QString& path, const char* fallback) {
+    if (g_notice) {
+        g_notice(termKey);
+        return;
+    }
+    ShowMessageWindow(Term(termKey, fallback) + QLatin1Char('\r') + QFileInfo(path).fileName(), mkNotice,
+                      true);
+}
+
 QStringList LoadImageFilters() {
     return {
         Entry(Term(QStringLiteral("AllGraphicsFilterName"), "All supported graphical formats"),

@@ -65,6 +65,9 @@ using NoticeHandler = std::function<void(const QString& termKey)>;
 void SetNoticeHandler(NoticeHandler handler);
 // A key without a term in the configuration shows `fallback` (when given) instead.
 void ShowNotice(const QString& termKey, const char* fallback = nullptr);
+// A notice about a file: the term (or `fallback` without one) over the file's name.
+// A notice handler receives the term key.
+void ShowFileNotice(const QString& termKey, const QString& path, const char* fallback);
 
 // The image filter of the load window (twelve entries) and the save window (seven), in
 // Qt's "Caption (*.a *.b)" form built from the filter terms; the patterns match any case
