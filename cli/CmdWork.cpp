@@ -7,8 +7,13 @@
 #include "palm/core/PalmModel.h"
 #include "palm/document/HandDocument.h"
 #include "palm/reading/WorkFile.h"
+#include "skin/core/SkinImage.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,9 +21,13 @@ const char* const workUsage =
     "Usage: linoscope-cli work show FILE\n"
     "       linoscope-cli work read FILE [--json FILE|-] [--html FILE] [--text FILE]\n"
     "                                    [--snapshot FILE.png] [--work FILE]\n"
+    "       linoscope-cli work thumbnail FILE OUT.png SIZE\n"
     "show: lists the streams of a work file and prints its \"ListFile.txt\".\n"
     "read: loads the work as the program does (the picture is analysed afresh, the\n"
     "      geometry taken from the file) and writes the reading like \"read\".\n"
+    "thumbnail: writes the work's stored 150 x 150 preview as a PNG that fits in\n"
+    "      SIZE x SIZE pixels (never enlarged beyond the stored preview); for file\n"
+    "      managers. OUT.png is written only when the thumbnail is complete.\n"
     "Exit status: 0 done, 2 unreadable or bad input, 3 hand not recognised.\n";
 
 int showWork(const QString& path) {
@@ -64,6 +73,46 @@ int readWork(QStringList args) {
     return cliWriteReading("work read", document, analysis.ok, analysis.plausible, analysis.ok, out);
 }
 
+// The thumbnail of a work file for file managers: its stored preview. A SIZE
+// above the preview's own size keeps the preview's size: enlarging would only
+// blur it, and file managers scale a smaller thumbnail themselves (the
+// thumbnail standard asks not to enlarge pictures smaller than the size asked for).
+int thumbnailWork(const QStringList& args) {
+    bool numeric = false;
+    const int size = args[2].toInt(&numeric);
+    if (!numeric || size < 1) {
+        cliErr() << "linoscope-cli work: SIZE must be a positive whole number, not \"" << args[2] << "\"\n"
+                 << workUsage;
+        return 2;
+    }
+    const QString& path = args[0];
+    const QString& out = args[1];
+    QImage preview;
+    try {
+        preview = lino::LoadWorkFilePreview(path);
+    } catch (const lino::ESkinImage& e) {
+        cliErr() << "linoscope-cli work: no thumbnail for " << path << ": " << e.message() << "\n";
+        return 2;
+    }
+    const QSize box(std::min(size, preview.width()), std::min(size, preview.height()));
+    // The preview is opaque: without an alpha channel the PNG is smaller.
+    const QImage thumbnail = preview.convertToFormat(QImage::Format_RGB32)
+                                 .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QSaveFile file(out);
+    if (!thumbnail.save(&buffer, "PNG") || !file.open(QIODevice::WriteOnly) ||
+        file.write(png) != png.size() || !file.commit()) {
+        cliErr() << "linoscope-cli work: cannot write " << out << ": "
+                 << (png.isEmpty() ? QStringLiteral("the picture cannot be encoded") : file.errorString())
+                 << "\n";
+        return 2;
+    }
+    return 0;
+}
+
 int runWork(const QStringList& arguments) {
     QStringList args = arguments;
     if (args.isEmpty()) {
@@ -75,10 +124,13 @@ int runWork(const QStringList& arguments) {
         return showWork(args[0]);
     if (sub == QLatin1String("read"))
         return readWork(args);
+    if (sub == QLatin1String("thumbnail") && args.size() == 3)
+        return thumbnailWork(args);
     cliErr() << workUsage;
     return 2;
 }
 
 } // namespace
 
-static const CliRegistrar workRegistrar{{"work", "show and read work files", &runWork, workUsage}};
+static const CliRegistrar workRegistrar{
+    {"work", "show and read work files, make their thumbnails", &runWork, workUsage}};

@@ -13,7 +13,8 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth xdotool imagemagick x11-utils python3-aiosmtpd poppler-utils
-             libgsf-bin python3-olefile sox lame)
+             libgsf-bin python3-olefile sox lame
+             desktop-file-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin)
 fi
 
 missing=()

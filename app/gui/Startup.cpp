@@ -3,9 +3,15 @@
 #include "base/config/Config.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QWidget>
+
+// The intro module's folder relative to the installed program's folder (set by the build).
+#ifndef LINO_MODULES_FROM_BIN
+#define LINO_MODULES_FROM_BIN "../lib/linoscope"
+#endif
 
 namespace lino {
 
@@ -35,8 +41,13 @@ IntroResult PlayIntroVideo(QWidget* mainWindow) {
     const QString video = ProgramDir() + QStringLiteral("logo.avi");
     if (!QFileInfo::exists(video))
         return IntroResult::NoVideo;
-    // The intro lives in a module beside the program (media libraries are large).
-    QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/lino_intro"));
+    // The intro lives in a module beside the program (media libraries are large);
+    // an installed program keeps it in its own library folder.
+    const QString exe = QCoreApplication::applicationDirPath() + u'/';
+    const QString beside = exe + QStringLiteral("lino_intro");
+    QLibrary module(QFileInfo::exists(beside + QStringLiteral(".so"))
+                        ? beside
+                        : QDir::cleanPath(exe + QStringLiteral(LINO_MODULES_FROM_BIN "/lino_intro")));
     using PlayIntro = bool (*)(const QString*, QWidget*);
     const auto play = reinterpret_cast<PlayIntro>(module.resolve("lino_play_intro"));
     if (!play) {

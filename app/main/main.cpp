@@ -8,6 +8,7 @@
 #include "app/gui/Startup.h"
 #include "app/gui/StartupProbe.h"
 #include "base/config/Config.h"
+#include "imaging/gui/FormLoad.h"
 #include "imaging/gui/ImagingGui.h"
 #include "palm/document/HandDocument.h"
 #include "palm/gui/FormLinoscope.h"
@@ -19,6 +20,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -32,6 +34,15 @@ void ErrorBox(const QString& text) {
     QMessageBox::critical(nullptr, QString(), text);
 }
 
+// The file to open named on the command line (the desktop entry passes one), or
+// the empty text. Qt's own options are already taken out of the arguments.
+QString FileArgument(const QStringList& arguments) {
+    for (const QString& a : arguments.mid(1))
+        if (!a.startsWith(u'-'))
+            return a;
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +53,8 @@ int main(int argc, char** argv) {
     std::jthread fontDatabase([] { QFontDatabase::families(); });
     // The program ends when the main window closes, not when the last window hides.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Ties the windows to the installed menu entry (and its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("linoscope"));
 
     // 1. The task-bar window style of the original platform has no counterpart here.
     // 2.-3. The display must be large and deep enough.
@@ -95,7 +108,7 @@ int main(int argc, char** argv) {
     windows.emplace_back(new TFormMessage);
     // TFormCamera, TFormHelp: created here.
     CreateSaveWindow(formMain, hand, windows);
-    CreateLoadWindow(formMain, hand, windows);
+    TFormLoad* formLoad = CreateLoadWindow(formMain, hand, windows);
     // TFormInternet, TFormSetup, TFormPrint, TFormBook, TFormEmail: created here.
     CreateAdjustWindow(hand, windows);
 
@@ -108,6 +121,14 @@ int main(int argc, char** argv) {
     StartupProbe::Attach(formMain);
     if (!shown)
         formMain->showMaximized();
+    // A work file or picture named on the command line opens as soon as the loop
+    // runs, the way the load window opens a chosen file.
+    if (const QString file = FileArgument(QCoreApplication::arguments()); !file.isEmpty()) {
+        QTimer::singleShot(0, formLoad, [formLoad, file] {
+            // A failure was told (in a modal message) before this line.
+            StartupProbe::Report(formLoad->OpenFile(file) ? "opened" : "not opened");
+        });
+    }
     const int rc = app.exec();
     SetApplicationTerminating(true);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)

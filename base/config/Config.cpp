@@ -2,8 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSaveFile>
+
+// The installed data folder relative to the installed executable's folder; the
+// build sets it from its installation folders.
+#ifndef LINO_DATA_FROM_BIN
+#define LINO_DATA_FROM_BIN "../share/linoscope"
+#endif
 
 namespace lino {
 
@@ -28,6 +36,21 @@ QString withSlash(const QString& dir) {
     return dir.endsWith(u'/') ? dir : dir + u'/';
 }
 
+bool hasConfigFile(const QString& dir) {
+    return QFileInfo::exists(dir + QStringLiteral("Linoscope.ini"));
+}
+
+// The program folder of an installed program: the user's own, or the installed
+// data folder (read-only; settings are then not kept) when that cannot be made.
+QString installedProgramDir(const QString& installed) {
+    const QString user = UserProgramDir();
+    QString error;
+    if (PrepareUserProgramDir(installed, user, &error))
+        return user;
+    qWarning("Linoscope: %s; the settings are not kept.", qPrintable(error));
+    return installed;
+}
+
 } // namespace
 
 IniFile* Config() {
@@ -46,9 +69,14 @@ QString ProgramDir() {
             programDirValue = withSlash(home);
         } else {
             const QString exe = withSlash(executableDir());
-            programDirValue = QFileInfo::exists(exe + QStringLiteral("Linoscope.ini"))
-                                  ? exe
-                                  : exe + QStringLiteral("data/");
+            const QString data = exe + QStringLiteral("data/");
+            const QString installed = InstalledDataDir(exe);
+            if (hasConfigFile(exe))
+                programDirValue = exe;
+            else if (!hasConfigFile(data) && hasConfigFile(installed))
+                programDirValue = installedProgramDir(installed);
+            else
+                programDirValue = data;
         }
     }
     return programDirValue;
@@ -57,6 +85,59 @@ QString ProgramDir() {
 void SetProgramDir(const QString& dir) {
     QMutexLocker lock(&programDirMutex);
     programDirValue = dir.isEmpty() ? QString() : withSlash(dir);
+}
+
+QString InstalledDataDir(const QString& exeDir) {
+    return withSlash(QDir::cleanPath(withSlash(exeDir) + QStringLiteral(LINO_DATA_FROM_BIN)));
+}
+
+QString UserProgramDir() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return withSlash(QDir::cleanPath(base + QStringLiteral("/linoscope")));
+}
+
+bool PrepareUserProgramDir(const QString& installedDir, const QString& userDir, QString* error) {
+    const QString user = withSlash(userDir);
+    const QString ini = QStringLiteral("Linoscope.ini");
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!QDir().mkpath(user))
+        return fail(QStringLiteral("cannot create the folder %1").arg(user));
+    if (!QFileInfo::exists(user + ini)) {
+        // Written whole or not at all: a half copy would pass for the user's settings.
+        QFile source(withSlash(installedDir) + ini);
+        QSaveFile copy(user + ini);
+        if (!source.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1: %2").arg(source.fileName(), source.errorString()));
+        const QByteArray text = source.readAll();
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(text) != text.size() || !copy.commit())
+            return fail(QStringLiteral("cannot write %1: %2").arg(copy.fileName(), copy.errorString()));
+    }
+    const QDir installed(installedDir);
+    for (const QFileInfo& entry :
+         installed.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == ini)
+            continue;
+        const QString link = user + entry.fileName();
+        const QFileInfo present(link);
+        if (present.isSymLink()) {
+            if (present.symLinkTarget() == entry.absoluteFilePath())
+                continue;
+            QFile::remove(link);
+        } else if (present.exists()) {
+            continue;
+        }
+        // A missing link only hides part of the delivered data; the program goes on.
+        if (!QFile::link(entry.absoluteFilePath(), link))
+            qWarning("Linoscope: cannot link %s to %s", qPrintable(link),
+                     qPrintable(entry.absoluteFilePath()));
+    }
+    return true;
 }
 
 QString GetTerm(const QString& key, const QString& def) {

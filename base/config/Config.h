@@ -65,9 +65,28 @@ void SetConfig(std::unique_ptr<IniFile> config);
 
 // The folder that holds "Linoscope.ini" and the delivered data, with a trailing "/":
 // $LINOSCOPE_HOME when set, else the executable's folder when it holds
-// "Linoscope.ini", else its "data/" sub-folder.
+// "Linoscope.ini", else its "data/" sub-folder when that holds it (the build tree),
+// else, for an installed program whose data folder (InstalledDataDir) holds it, the
+// user's own program folder (UserProgramDir, made by PrepareUserProgramDir), or the
+// installed data folder itself when the user's folder cannot be made; else "data/".
 QString ProgramDir();
 void SetProgramDir(const QString& dir); // for tests and tools
+
+// The installed data folder as seen from the executable's folder `exeDir`
+// (<prefix>/share/linoscope beside <prefix>/bin), with a trailing "/".
+QString InstalledDataDir(const QString& exeDir);
+// $XDG_DATA_HOME/linoscope/ (~/.local/share/linoscope/ when unset or relative).
+QString UserProgramDir();
+
+// An installed data folder is read-only for its users, but the program writes into
+// its program folder (the settings in "Linoscope.ini", the works and screenshots
+// folders). So each user gets a program folder of their own: `userDir` receives a
+// copy of the installed "Linoscope.ini" when it has none yet (a present one, with
+// the user's settings, is kept) and a symbolic link to every other entry of
+// `installedDir`. A link to another place (the program was installed elsewhere) is
+// pointed anew; a file or folder of the user's own of that name is kept. Returns
+// false, with `error` set, when the folder or its "Linoscope.ini" cannot be made.
+bool PrepareUserProgramDir(const QString& installedDir, const QString& userDir, QString* error = nullptr);
 
 // The text of [Termins] `key` (`def` when absent) with its first backslash turned
 // into a carriage return; `def` unchanged when there is no configuration object.

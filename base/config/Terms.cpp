@@ -112,6 +112,8 @@ constexpr TermKey Terms[] = {
     {"MessageUnableLoadImage", "FormLoad", ""},
     {"MessageClipboardIsEmpty", "FormLoad", ""},
     {"MessageUnableLoadWork", "FormLoad", ""},
+    {"MessageFileNotFound", "FormLoad", ""},
+    {"MessageFileUnreadable", "FormLoad", ""},
     // Camera window
     {"FormCameraCaption", "FormCamera", ""},
     {"ButtonVideoSourceHint", "FormCamera", ""},

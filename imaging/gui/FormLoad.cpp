@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 
@@ -107,8 +108,10 @@ bool TFormLoad::LoadImageFrom(TFenwoldOpenPictureDialog* dialog, bool model) {
     dialog->setNameFilters(LoadImageFilters());
     dialog->selectNameFilter(LoadImageFilters().constFirst());
     const QString path = RunFileDialog(*dialog);
-    if (path.isEmpty())
-        return false;
+    return !path.isEmpty() && OpenPicture(path, model);
+}
+
+bool TFormLoad::OpenPicture(const QString& path, bool model) {
     if (!model)
         m_imageFile = path;
     bool ok = false;
@@ -156,15 +159,41 @@ void TFormLoad::ButtonLoadWorkClick() {
         start = WorksFolder(false);
     WorkOpenDialog->setDirectory(start);
     const QString path = RunFileDialog(*WorkOpenDialog);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenWork(path);
+}
+
+bool TFormLoad::OpenWork(const QString& path) {
     LastWorkFolder() = QFileInfo(path).absolutePath();
     hide();
     close();
     QCoreApplication::processEvents();
     // A damaged work file, or one without text, is reported; the hand stays as it was.
-    if (!m_document.loadWork(path).ok())
+    if (!m_document.loadWork(path).ok()) {
         ShowNotice(QStringLiteral("MessageUnableLoadWork"));
+        return false;
+    }
+    return true;
+}
+
+bool TFormLoad::OpenFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        ShowFileNotice(QStringLiteral("MessageFileNotFound"), path, "The file could not be found:");
+        return false;
+    }
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        ShowFileNotice(QStringLiteral("MessageFileUnreadable"), path, "The file could not be read:");
+        return false;
+    }
+    static constexpr char CompoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    const bool compound = file.read(8) == QByteArray(CompoundFileSignature, 8);
+    file.close();
+    const QString workExt = GetTerm(QStringLiteral("WorkFileExt"));
+    const bool work = compound || (!workExt.isEmpty() && path.endsWith(workExt, Qt::CaseInsensitive));
+    const QString absolute = info.absoluteFilePath();
+    return work ? OpenWork(absolute) : OpenPicture(absolute);
 }
 
 void TFormLoad::ButtonLoadClipboardClick() {

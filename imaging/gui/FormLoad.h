@@ -35,6 +35,18 @@ public:
     void ButtonLoadModelClick();
     void ButtonExitClick() { close(); }
 
+    // What the buttons do once a file is chosen. OpenPicture reads the picture into the
+    // main window's picture and opens the adjustment (a picture that cannot be read is
+    // told and changes nothing); OpenWork opens the work in the workspace (a failure is
+    // told). Each returns whether the file was opened.
+    bool OpenPicture(const QString& path, bool model = false);
+    bool OpenWork(const QString& path);
+    // A file named on the program's command line: a work file (by the work-file
+    // extension, or by the compound-file signature every work file starts with) is
+    // opened as the work button opens it, any other file as the image button does. A
+    // missing or unreadable file is told with its name.
+    bool OpenFile(const QString& path);
+
     // Reads a picture file into `bitmap` by its extension (any case): ".psd" through the
     // PSD reader (all-transparent pictures become opaque), ".jpg"/".jpeg" through the
     // JPEG decoder, ".bmp" as a Windows bitmap, anything else through the imaging

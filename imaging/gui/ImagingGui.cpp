@@ -126,6 +126,16 @@ BusyCursor::~BusyCursor() {
     QApplication::restoreOverrideCursor();
 }
 
+void ShowFileNotice(const QString& termKey, const QString& path, const char* fallback) {
+    if (g_notice) {
+        g_notice(termKey);
+        return;
+    }
+    ShowMessageWindow(GetTerm(termKey, QString::fromUtf8(fallback)) + QLatin1Char('\r') +
+                          QFileInfo(path).fileName(),
+                      mkNotice, true);
+}
+
 QStringList LoadImageFilters() {
     QStringList filters, every;
     for (const PictureFilter& f : PictureFilters) {

@@ -40,6 +40,9 @@ using NoticeHandler = std::function<void(const QString& termKey)>;
 void SetNoticeHandler(NoticeHandler handler);
 // A key without a term in the configuration shows `fallback` (when given) instead.
 void ShowNotice(const QString& termKey, const char* fallback = nullptr);
+// A notice about a file: the term (or `fallback` without one) over the file's name.
+// A notice handler receives the term key.
+void ShowFileNotice(const QString& termKey, const QString& path, const char* fallback);
 
 // A busy cursor for the life of the object; Qt's override cursors nest.
 struct BusyCursor {

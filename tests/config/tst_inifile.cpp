@@ -15,6 +15,9 @@ using lino::IniFile;
 
 namespace {
 
+// The user the superuser writes as where a permission must hold ("nobody").
+constexpr uid_t UnprivilegedUser = 65534;
+
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
@@ -351,27 +354,53 @@ private Q_SLOTS:
         QTest::newRow("unwritable folder") << "folder";
         QTest::newRow("disk full") << "full";
         QTest::newRow("path is a folder") << "isdir";
+        QTest::newRow("folder is a file") << "notdir";
     }
     void failedWriteLeavesOldFile() {
         QFETCH(QString, how);
         const QByteArray before = "; keep me\n[S]\nA=old\n";
+        const bool oldFile = how == QLatin1String("folder") || how == QLatin1String("full");
         QString path = file();
         if (how == QLatin1String("isdir")) {
             path = tmp.filePath(QStringLiteral("dir.ini"));
             QVERIFY(QDir().mkpath(path));
+        } else if (how == QLatin1String("notdir")) {
+            // A regular file stands where the folder should be: nothing can be created
+            // below it, not even by the superuser.
+            writeAll(tmp.filePath(QStringLiteral("plain")), before);
+            path = tmp.filePath(QStringLiteral("plain/Linoscope.ini"));
         } else {
             writeAll(path, before);
         }
         IniFile ini(path);
         QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("A")),
-                 how == QLatin1String("isdir") ? QString() : QString("old"));
+                 oldFile ? QString("old") : QString());
         bool ok = true;
         if (how == QLatin1String("folder")) {
-            if (geteuid() == 0)
-                QSKIP("the superuser writes into read-only folders");
-            QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::ExeOwner);
-            ok = ini.writeString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("new"));
+            // The superuser writes into read-only folders, so it writes as an unprivileged
+            // user here, who may read and write the file but not its folder.
+            const bool root = geteuid() == 0;
+            const QFile::Permissions readOnly =
+                QFile::ReadOwner | QFile::ExeOwner |
+                (root ? QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther
+                      : QFile::Permissions());
+            bool prepared = QFile::setPermissions(tmp.path(), readOnly);
+            if (root)
+                prepared = prepared && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                                       QFile::ReadGroup | QFile::WriteGroup |
+                                                                       QFile::ReadOther | QFile::WriteOther);
+            const bool switched = prepared && root && seteuid(UnprivilegedUser) == 0;
+            const bool readable = QFile(path).open(QIODevice::ReadOnly);
+            if (prepared && readable && (switched || !root))
+                ok = ini.writeString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("new"));
+            if (switched && seteuid(0) != 0)
+                qFatal("cannot take the superuser's identity back");
             QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QVERIFY(prepared);
+            if (root && !switched)
+                QSKIP("the superuser cannot act as an unprivileged user here");
+            if (!readable)
+                QSKIP("an unprivileged user cannot reach the temporary folder");
         } else if (how == QLatin1String("full")) {
             // A file size limit makes every write beyond a few bytes fail, as a full disk does.
             rlimit old{};
@@ -390,6 +419,9 @@ private Q_SLOTS:
         QVERIFY(!ini.errorString().isEmpty());
         if (how == QLatin1String("isdir")) {
             QVERIFY(QFileInfo(path).isDir());
+        } else if (how == QLatin1String("notdir")) {
+            QCOMPARE(readAll(tmp.filePath(QStringLiteral("plain"))), before);
+            QVERIFY(!QFileInfo::exists(path));
         } else {
             QCOMPARE(readAll(path), before);
             QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("A")), QString("old"));

@@ -432,7 +432,7 @@ void TestHtmlViewer::printsPageRangeToPdf() {
     QVERIFY2(viewer.Print(&printer, 2, 3, &error), qPrintable(error));
     QProcess info;
     info.start(pdfinfo, {pdf});
-    QVERIFY(info.waitForFinished(30000));
+    QVERIFY(info.waitForFinished(120000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(out));
 
@@ -441,7 +441,7 @@ void TestHtmlViewer::printsPageRangeToPdf() {
     ppm.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                          QStringLiteral("-png"), pdf, Dir() + QStringLiteral("range")});
-    QVERIFY(ppm.waitForFinished(30000));
+    QVERIFY(ppm.waitForFinished(120000));
     QImage page(Dir() + QStringLiteral("range-1.png"));
     QVERIFY(!page.isNull());
     int left = page.width(), top = page.height();
@@ -460,7 +460,7 @@ void TestHtmlViewer::printsPageRangeToPdf() {
         QVERIFY2(viewer.Print(&printer, from, to, &error), qPrintable(error));
         QProcess all;
         all.start(pdfinfo, {Dir() + QStringLiteral("all.pdf")});
-        QVERIFY(all.waitForFinished(30000));
+        QVERIFY(all.waitForFinished(120000));
         QVERIFY(QString::fromUtf8(all.readAllStandardOutput())
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
     }

@@ -155,8 +155,7 @@ void TestResultPages::topicsNameDeliveredPages() {
         if (inSection && eq > 0 && !line.startsWith(QLatin1Char(';')))
             topics.insert(line.left(eq).trimmed().toUpper(), line.mid(eq + 1).trimmed());
     }
-    if (topics.isEmpty())
-        QSKIP("the delivered Linoscope.ini has no [Linoscope Topics] section yet");
+    QVERIFY2(!topics.isEmpty(), "the delivered Linoscope.ini has no [Linoscope Topics] section");
     for (int sign = 1; sign <= SignCount; ++sign) {
         const QString value = topics.value(QStringLiteral("R%1").arg(sign));
         QVERIFY2(!value.isEmpty(), qPrintable(QStringLiteral("R%1 has no page").arg(sign)));

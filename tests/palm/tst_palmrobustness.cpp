@@ -34,6 +34,23 @@ QImage RandomBlobs(quint32 seed) {
     return img;
 }
 
+// What a plausible analysis promises, stated apart from the model's own check: the hand
+// has a height and a width, and every line the model keeps (the main lines and the
+// included optional ones) starts and ends within the hand's left, right and top bounds.
+bool LinesWithinHand(const PalmModel& m) {
+    if (m.BottomPoint.y() <= m.TopPoint.y() || m.RightPoint.x() <= m.LeftPoint.x())
+        return false;
+    for (int i = 0; i < LineCount; ++i) {
+        const ModelLine& line = m.Lines[size_t(i)];
+        if (LineIsOptional(i) && !line.Included)
+            continue;
+        for (const QPoint& end : {line.Points[0], line.Points[3]})
+            if (end.x() < m.LeftPoint.x() || end.x() > m.RightPoint.x() || end.y() < m.TopPoint.y())
+                return false;
+    }
+    return true;
+}
+
 void CheckModel(const PalmModel& m, bool ok) {
     const int n = m.ContourCount();
     QVERIFY(n >= 1 && n <= PalmModel::ContourCapacity);
@@ -67,7 +84,8 @@ void TestPalmRobustness::randomBlobs() {
     QFETCH(quint32, seed);
     PalmModel m;
     const HandAnalysis r = AnalyseHandModel(RandomBlobs(seed), m);
-    QVERIFY(!r.plausible || r.ok);
+    // A finished detection is called plausible exactly when its lines lie within the hand.
+    QCOMPARE(r.plausible, r.ok && LinesWithinHand(m));
     CheckModel(m, r.ok);
 }
 

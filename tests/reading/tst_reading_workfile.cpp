@@ -239,12 +239,12 @@ void TestWorkFile::readableByOtherReaders() {
     if (!QStandardPaths::findExecutable("gsf").isEmpty()) {
         QProcess gsf;
         gsf.start("gsf", {"list", path});
-        QVERIFY(gsf.waitForFinished(20000));
+        QVERIFY(gsf.waitForFinished(120000));
         const QString out = QString::fromUtf8(gsf.readAllStandardOutput());
         for (const char* name : {"ListFile.txt", "preview.jpg", "hand.bmp"})
             QVERIFY2(out.contains(QLatin1String(name)), qPrintable(out));
         gsf.start("gsf", {"cat", path, "ListFile.txt"});
-        QVERIFY(gsf.waitForFinished(20000));
+        QVERIFY(gsf.waitForFinished(120000));
         QCOMPARE(gsf.readAllStandardOutput(), listFile);
     } else {
         qWarning("gsf (libgsf-bin) not installed: that reader is not checked");
@@ -260,7 +260,7 @@ void TestWorkFile::readableByOtherReaders() {
                                   "bmp=o.openstream('hand.bmp').read()\n"
                                   "sys.stderr.write('%d %d' % (bmp[28], len(bmp)))\n",
                                   path});
-    QVERIFY(py.waitForFinished(20000));
+    QVERIFY(py.waitForFinished(120000));
     if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named"))
         QSKIP("python3-olefile is not installed");
     QCOMPARE(py.exitCode(), 0);

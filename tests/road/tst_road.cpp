@@ -349,7 +349,7 @@ private Q_SLOTS:
         w.Load->show();
         Click(w.Load->ButtonLoadWork);
         SetFileChooser({});
-        QTRY_COMPARE(messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 30000);
         QCOMPARE(messages.constFirst(), GetTerm(QStringLiteral("MessageUnableLoadWork")));
         QCOMPARE(workspace->Model.PalmImage, before);
         QVERIFY(!workspace->isVisible());

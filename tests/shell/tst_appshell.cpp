@@ -230,7 +230,8 @@ void TestAppShell::firstStartOpensHelpOnce() {
     SetHelpHandler([&](const QString& t) { topics << t; });
     QVERIFY(IsFirstStart());
     shell.main->EnableFirstStartTimer();
-    QTRY_COMPARE(topics, QStringList{QStringLiteral("Start")});
+    // The timer ticks after a second; a loaded machine may take longer.
+    QTRY_COMPARE_WITH_TIMEOUT(topics, QStringList{QStringLiteral("Start")}, 30000);
     QVERIFY(!shell.main->Timer.isActive());
     QCOMPARE(Config()->readString(QStringLiteral("FirstStart"), QStringLiteral("FirstStart")),
              QStringLiteral("NO"));

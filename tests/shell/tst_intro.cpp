@@ -1,6 +1,7 @@
 // The intro video: played full screen when "logo.avi" exists, skipped when it
 // does not, and a file that cannot be played does not stop the start-up.
 
+#include "PrivateXServer.h"
 #include "app/gui/Startup.h"
 #include "base/config/Config.h"
 
@@ -125,5 +126,12 @@ void TestIntro::introPlaysThenShowsMainWindow() {
     lino::SetProgramDir(QString());
 }
 
-QTEST_MAIN(TestIntro)
+int main(int argc, char** argv) {
+    fixtures::PrivateXServer server;
+    QApplication app(argc, argv);
+    TestIntro test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_intro.moc"

@@ -1,6 +1,7 @@
 // On a real X server: the window outline cut from lime pixels shows what lies
 // behind the window at the corners, and graphic buttons blend over the skin.
 
+#include "PrivateXServer.h"
 #include "ShellFixtures.h"
 #include "skin/widgets/SkinnedForm.h"
 
@@ -19,6 +20,11 @@ private Q_SLOTS:
 void TestShellX11::limeCornersAreCutFromTheWindow() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
+    // Colours are compared exactly, which takes 8 bits a channel (the private server has
+    // them; a display given instead may not).
+    QScreen* display = QGuiApplication::primaryScreen();
+    if (display->depth() < 24)
+        QSKIP("the display has fewer than 24 bits a pixel and no private X server could be started");
     fixtures::Home home;
     // Big lime triangles in two corners, so the cut is well visible.
     QImage skin = fixtures::LimeCornerSkin(160, 120, qRgb(200, 120, 60));
@@ -46,17 +52,28 @@ void TestShellX11::limeCornersAreCutFromTheWindow() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.size(), QSize(160, 120));
-    QTest::qWait(200);
-    QApplication::processEvents();
 
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QImage screen;
     const QPoint origin = form.geometry().topLeft();
     auto at = [&](int x, int y) { return screen.pixel(origin + QPoint(x, y)) & 0xFFFFFF; };
-    QCOMPARE(at(2, 2), 0xFFFFFFu);                       // the cut corner shows the window behind
-    QCOMPARE(at(157, 117), 0xFFFFFFu);                   // so does the other one
-    QCOMPARE(at(80, 60), qRgb(200, 120, 60) & 0xFFFFFF); // the skin itself
-    QCOMPARE(at(30, 2), qRgb(200, 120, 60) & 0xFFFFFF);
+    const QRgb skinColour = qRgb(200, 120, 60) & 0xFFFFFF;
+    // The server shows both windows once it has their pictures: wait for that, not for a
+    // time (the point above the skinned window's corner lies on the white one only).
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (screen = display->grabWindow(0).toImage(), at(80, 60) == skinColour && at(-10, -10) == 0xFFFFFFu),
+        30000);
+    QCOMPARE(at(2, 2), 0xFFFFFFu);     // the cut corner shows the window behind
+    QCOMPARE(at(157, 117), 0xFFFFFFu); // so does the other one
+    QCOMPARE(at(80, 60), skinColour);  // the skin itself
+    QCOMPARE(at(30, 2), skinColour);
 }
 
-QTEST_MAIN(TestShellX11)
+int main(int argc, char** argv) {
+    fixtures::PrivateXServer server;
+    QApplication app(argc, argv);
+    TestShellX11 test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_shell_x11.moc"

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void buttonHintsFromTerms();
     void interfaceAndTermsAtCreation();
     void stripButton();
+    void autoSizedLabelTakesTextSize_data();
     void autoSizedLabelTakesTextSize();
     void hintPlacement_data();
     void hintPlacement();
@@ -396,15 +397,31 @@ void TestSkinnedForm::stripButton() {
     QCOMPARE(later->Resource().Cols(), 3);
 }
 
+void TestSkinnedForm::autoSizedLabelTakesTextSize_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one word") << "Wide";
+    QTest::newRow("letters reaching past their advance") << "Jupiter fly";
+    QTest::newRow("two lines") << "Mount of Venus\nLine of life";
+}
+
 void TestSkinnedForm::autoSizedLabelTakesTextSize() {
+    QFETCH(QString, text);
     TSkinnedForm form(QStringLiteral("FormTest"));
-    auto* label = new QLabel(QStringLiteral("Wide"), &form);
+    auto* label = new QLabel(text, &form);
     label->setProperty("AutoSize", true);
     label->setGeometry(5, 5, 300, 200);
     form.show();
+    // The rectangle the text covers, drawn from the top-left corner in the label's font:
+    // whichever font is installed here, with fractional advances and glyphs that reach
+    // past them.
     const QFontMetrics fm(label->font());
-    QCOMPARE(label->height(), fm.height());
-    QCOMPARE(label->width(), fm.horizontalAdvance(QStringLiteral("Wide")));
+    const QRect covered = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, text);
+    QCOMPARE(label->size(), covered.size());
+    QVERIFY(label->alignment() & Qt::AlignTop);
+    // No line is cut.
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        QVERIFY2(label->width() >= fm.horizontalAdvance(line), qPrintable(line));
+    QVERIFY(label->height() >= fm.height());
 }
 
 void TestSkinnedForm::hintPlacement_data() {

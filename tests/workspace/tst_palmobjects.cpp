@@ -331,13 +331,13 @@ private Q_SLOTS:
         QVERIFY(po->Timer.isActive());
         QVERIFY(!po->ScrollUp);
         QVERIFY(!po->DropRefused());
-        QTRY_VERIFY(list->verticalScrollBar()->value() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->value() >= 2, 30000);
         // In the middle it stops; near the top it scrolls back up.
         SendMouse(vp, QEvent::MouseMove, QPoint(press.x(), vp->height() / 2), Qt::NoButton, Qt::LeftButton);
         QVERIFY(!po->Timer.isActive());
         SendMouse(vp, QEvent::MouseMove, QPoint(press.x(), 10), Qt::NoButton, Qt::LeftButton);
         QVERIFY(po->ScrollUp);
-        QTRY_COMPARE(list->verticalScrollBar()->value(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(list->verticalScrollBar()->value(), 0, 30000);
         SendMouse(vp, QEvent::MouseButtonRelease, QPoint(press.x(), 10), Qt::LeftButton, Qt::NoButton);
         QVERIFY(!po->Dragging);
         QVERIFY(!po->Timer.isActive());

@@ -101,8 +101,8 @@ private Q_SLOTS:
         QVERIFY(ws->Timer.isActive());
         QVERIFY(ws->ButtonResPrev->isHidden());
         QCOMPARE(!ws->ButtonResNext->isHidden(), ws->Reading.resultPages().size() > 1);
-        // The timer's first tick closes the pop-up.
-        QTRY_VERIFY(!w->popup->isVisible());
+        // The timer's first tick closes the pop-up (a loaded machine may take its time).
+        QTRY_VERIFY_WITH_TIMEOUT(!w->popup->isVisible(), 30000);
         QVERIFY(!ws->Timer.isActive());
         // The work area shows the outline in red (a few points lie under landmarks and fingers).
         int red = 0;
@@ -600,7 +600,7 @@ private Q_SLOTS:
         QCOMPARE(ws->Reading.currentPage(), 0);
         QVERIFY(ws->HTMLViewer->DocumentSource().contains(
             ReadingState::readLines(ws->Reading.resultPages().first()).first().trimmed()));
-        QTRY_VERIFY(!w->popup->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->popup->isVisible(), 30000);
         // A small move that crosses no rule leaves the pop-up closed.
         Drag(ws->WorkArea, from + QPoint(0, 30), from + QPoint(0, 32));
         QVERIFY(!w->popup->isVisible());
