@@ -1,0 +1,365 @@
+// The road of a hand through the real windows: a model hand is loaded, fitted with the
+// two markers, analysed, edited until the reading changes, saved as a work file and
+// loaded again.
+
+#include "tests/common/ImagingFixtures.h"
+
+#include "app/gui/FormMain.h"
+#include "app/gui/FormMessage.h"
+#include "imaging/core/HandFit.h"
+#include "imaging/gui/FormAdjustNew.h"
+#include "imaging/gui/FormLoad.h"
+#include "imaging/gui/FormSave.h"
+#include "imaging/gui/ImagingGui.h"
+#include "palm/document/HandDocument.h"
+#include "palm/gui/FormLinoscope.h"
+#include "palm/gui/FormPalmObjects.h"
+#include "base/compound/CompoundFile.h"
+#include "palm/reading/Reading.h"
+#include "palm/reading/WorkFile.h"
+#include "tests/common/Mouse.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+using namespace lino;
+
+namespace {
+
+using fixtures::Drag;
+
+void Click(TGraphicButton* b) {
+    QVERIFY(b->isEnabled());
+    fixtures::ClickCentre(b);
+}
+
+// Same size and the same red, green and blue everywhere (alpha and pixel format aside).
+bool SameColours(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFFu) != (b.pixel(x, y) & 0xFFFFFFu))
+                return false;
+    return true;
+}
+
+// The geometry a work file keeps, for comparing.
+struct Geometry {
+    std::array<QPoint, 8> keyPoints;
+    std::array<PalmRect, MountCount> mounts;
+    std::array<BezierPoints, LineCount> lines;
+    std::array<bool, LineCount> included;
+    explicit Geometry(const PalmModel& m)
+        : keyPoints{m.IndexTip,  m.MiddleTip,  m.RingTip,  m.LittleTip,
+                    m.IndexBase, m.MiddleBase, m.RingBase, m.LittleBase} {
+        for (int i = 0; i < MountCount; ++i)
+            mounts[size_t(i)] = m.Mounts[size_t(i)].Rect;
+        for (int i = 0; i < LineCount; ++i) {
+            lines[size_t(i)] = m.Lines[size_t(i)].Points;
+            included[size_t(i)] = m.Lines[size_t(i)].Included;
+        }
+    }
+    bool operator==(const Geometry&) const = default;
+};
+
+} // namespace
+
+class TestRoad : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void handFromModelToWorkFileAndBack() {
+        fixtures::ImagingHome home(fixtures::Markers::Delivered);
+        HandDocument hand;
+        // The windows in start-up order.
+        auto main = std::make_unique<TFormMain>();
+        main->SetConfirmExit(false);
+        auto objects = std::make_unique<TFormPalmObjects>();
+        auto popup = std::make_unique<TFormPopup>();
+        auto workspace = std::make_unique<TFormLinoscope>(hand);
+        objects->SetWorkspace(workspace.get());
+        workspace->SetPalmObjects(objects.get());
+        auto message = std::make_unique<TFormMessage>();
+        std::vector<std::unique_ptr<QWidget>> windows;
+        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
+        main->show();
+
+        // Any message window is a failure of the road: note it and close it.
+        QStringList messages;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (message->isVisible()) {
+                messages << message->LabelMessage->text();
+                message->hide();
+            }
+        });
+        watch.start();
+        QString chosen;
+        SetFileChooser([&](QFileDialog&) { return chosen; });
+
+        // 1. Load a model hand.
+        main->SetButtonAction(main->ButtonLoad, [&] { w.Load->show(); });
+        w.Load->show();
+        chosen = home.root + QStringLiteral("Models/RightSpread.jpg");
+        Click(w.Load->ButtonLoadModel);
+        QVERIFY(w.Adjust->isVisible());
+        QVERIFY(w.Adjust->NewImage);
+        const QImage photo = hand.handPicture();
+        QVERIFY(!photo.isNull());
+
+        // 2. Drag the markers onto the middle fingertip and the wrist.
+        TFormAdjustNew* a = w.Adjust;
+        auto toView = [&](QPointF photoPoint) {
+            const auto v = PhotoToView(a->Quad, photo.size(), photoPoint);
+            return v ? v->toPoint() : QPoint();
+        };
+        const QPoint tip = toView(QPointF(452, 155)), wrist = toView(QPointF(499, 1211));
+        Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), wrist);
+        Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), tip);
+        QCOMPARE(MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), tip);
+        QCOMPARE(MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), wrist);
+
+        // 3. First OK fits, second OK analyses.
+        Click(a->OkButton);
+        QVERIFY(!a->NewImage);
+        QCOMPARE(hand.handPicture().size(), QSize(482, 481));
+        Click(a->OkButton);
+        QVERIFY(!a->isVisible());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+
+        // 4. The workspace shows the hand and the first result page.
+        QVERIFY(workspace->isVisible());
+        QVERIFY(objects->isVisible());
+        QCOMPARE(workspace->Model.PalmImage.size(), QSize(482, 481));
+        QCOMPARE(workspace->BackgroundColor(), AdjustmentBackgroundColor(photo));
+        const ReadingState& reading = workspace->Reading;
+        QVERIFY(!reading.resultPages().isEmpty());
+        QCOMPARE(reading.currentPage(), 0);
+        QCOMPARE(reading.html(), *reading.composePage(reading.resultPages().constFirst()));
+        QVERIFY(main->ButtonSave->isEnabled());
+
+        // 5. Handles on for every line through the palm objects window, then drag line
+        // ends until the reading changes.
+        for (int line = 0; line < LineCount; ++line) {
+            objects->ListBox->setCurrentRow(MountCount + line);
+            objects->ButtonPalmObjectControlsOnOffClick();
+        }
+        popup->hide();
+        const SignSet before = workspace->Model.Signs.R;
+        const QList<int> beforeNumbers = SignNumbers(before);
+        bool changed = false;
+        for (int line = 0; line < LineCount && !changed; ++line) {
+            if (!workspace->Model.Lines[size_t(line)].Visible)
+                continue;
+            for (int end : {0, 3}) {
+                for (QPoint step : {QPoint(0, 40), QPoint(0, -40), QPoint(40, 0), QPoint(-40, 0),
+                                    QPoint(60, 60), QPoint(-60, -60)}) {
+                    const QPoint from = workspace->Model.Lines[size_t(line)].Points[size_t(end)];
+                    PalmModel trial = workspace->Model;
+                    trial.Lines[size_t(line)].Points[size_t(end)] = from + step;
+                    if (ComputeReadingSigns(trial) == before)
+                        continue;
+                    Drag(workspace->WorkArea, ToScreen(workspace->View(), from),
+                         ToScreen(workspace->View(), from + step));
+                    if (workspace->Model.Signs.R != before) {
+                        changed = true;
+                        break;
+                    }
+                }
+                if (changed)
+                    break;
+            }
+        }
+        QVERIFY2(changed, "no line end drag changed the reading");
+        QVERIFY(SignNumbers(workspace->Model.Signs.R) != beforeNumbers);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(reading.currentPage(), 0);
+        // Declare the Sun line present through the palm objects window.
+        objects->ListBox->setCurrentRow(MountCount + 3);
+        const bool sunBefore = workspace->Model.Lines[3].Included;
+        objects->ButtonPalmObjectsInclExclClick();
+        QCOMPARE(workspace->Model.Lines[3].Included, !sunBefore);
+
+        // 6. Save a work file through the save window.
+        const Geometry saved(workspace->Model);
+        const QStringList savedPages = reading.resultPages();
+        const SignSet savedSigns = workspace->Model.Signs.R;
+        const QString work = home.root + QStringLiteral("Works/road.lsw");
+        chosen = work;
+        w.Save->show();
+        Click(w.Save->ButtonSaveWork);
+        QVERIFY(QFileInfo(work).size() > 0);
+        QVERIFY(messages.isEmpty());
+
+        // The picture file receives the rendering with lines and mounts, the clipboard
+        // the plain hand.
+        const QString picture = home.root + QStringLiteral("Works/road.png");
+        chosen = picture;
+        w.Save->show();
+        Click(w.Save->ButtonSaveImage);
+        QVERIFY(messages.isEmpty());
+        const QImage written(picture);
+        QVERIFY(SameColours(written, hand.snapshot(true, true)));
+        w.Save->show();
+        Click(w.Save->ButtonSaveClipboard);
+        const QImage clip = QGuiApplication::clipboard()->image();
+        if (!clip.isNull())
+            QVERIFY(SameColours(clip, workspace->Model.PalmImage));
+
+        // 7. Change the hand, then load the work again through the load window.
+        workspace->Model.Lines[0].Points[0] += QPoint(7, 7);
+        workspace->Model.Mounts[2].Rect.Left -= 5;
+        workspace->Model.Lines[3].Included = sunBefore;
+        workspace->Model.MiddleTip += QPoint(3, 0);
+        QVERIFY(!(Geometry(workspace->Model) == saved));
+        w.Load->show();
+        chosen = work;
+        Click(w.Load->ButtonLoadWork);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+        QVERIFY(workspace->isVisible());
+        QVERIFY(Geometry(workspace->Model) == saved);
+        QCOMPARE(ComputeReadingSigns(workspace->Model), savedSigns);
+        QCOMPARE(reading.resultPages(), savedPages);
+        QCOMPARE(LastWorkFolder(), QDir(home.root + QStringLiteral("Works")).absolutePath());
+
+        SetFileChooser({});
+        LastWorkFolder().clear();
+        watch.stop();
+        windows.clear();
+        message.reset();
+        workspace.reset();
+        popup.reset();
+        objects.reset();
+        main.reset();
+    }
+
+    // Markers that cannot be fitted, or a fitted picture in which no hand is found, are
+    // told, and the person is back in the adjustment with the photograph and the
+    // markers where they were, to try again.
+    void failedFittingKeepsTheAdjustment_data() {
+        QTest::addColumn<QPointF>("first"); // photograph pixels
+        QTest::addColumn<QPointF>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("markers on one spot")
+            << QPointF(499, 1211) << QPointF(499, 1211) << QStringLiteral("MessagePlaceMarkers");
+        QTest::newRow("hand not recognised")
+            << QPointF(300, 150) << QPointF(320, 900) << QStringLiteral("MessageInvalidCalculate");
+    }
+    void failedFittingKeepsTheAdjustment() {
+        QFETCH(QPointF, first);
+        QFETCH(QPointF, second);
+        QFETCH(QString, message);
+        fixtures::ImagingHome home(fixtures::Markers::Delivered);
+        HandDocument hand;
+        auto main = std::make_unique<TFormMain>();
+        main->SetConfirmExit(false);
+        auto popup = std::make_unique<TFormPopup>();
+        auto workspace = std::make_unique<TFormLinoscope>(hand);
+        auto messageWindow = std::make_unique<TFormMessage>();
+        std::vector<std::unique_ptr<QWidget>> windows;
+        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
+        main->show();
+        QStringList messages;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (messageWindow->isVisible()) {
+                messages << messageWindow->LabelMessage->text();
+                // answered with its own button, as a person does
+                Click(messageWindow->ButtonYes);
+            }
+        });
+        watch.start();
+        SetFileChooser([&](QFileDialog&) { return home.root + QStringLiteral("Models/RightSpread.jpg"); });
+        w.Load->show();
+        Click(w.Load->ButtonLoadModel);
+        SetFileChooser({});
+        TFormAdjustNew* a = w.Adjust;
+        QVERIFY(a->isVisible());
+        const QImage photo = hand.handPicture();
+        const auto toView = [&](QPointF p) { return PhotoToView(a->Quad, photo.size(), p)->toPoint(); };
+        Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), toView(second));
+        Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), toView(first));
+        const QPoint firstAt = MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect());
+        const QPoint secondAt = MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect());
+        Click(a->OkButton);
+        if (!a->NewImage)
+            Click(a->OkButton);
+        QTRY_COMPARE(messages.size(), 1);
+        QCOMPARE(messages.constFirst(), DisplayText(GetTerm(message)));
+        QTRY_VERIFY(!messageWindow->isVisible());
+        QVERIFY(a->isVisible());
+        QVERIFY(a->NewImage);
+        QCOMPARE(a->Source, photo.convertToFormat(a->Source.format()));
+        QCOMPARE(hand.handPicture(), photo);
+        QCOMPARE(MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), firstAt);
+        QCOMPARE(MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), secondAt);
+        QVERIFY(!workspace->isVisible());
+        watch.stop();
+        windows.clear();
+    }
+
+    // A work file whose text stream is empty holds no work: the person is told so and
+    // the hand on the workspace stays as it was.
+    void emptyWorkFileIsTold() {
+        fixtures::ImagingHome home;
+        HandDocument hand;
+        auto main = std::make_unique<TFormMain>();
+        main->SetConfirmExit(false);
+        auto workspace = std::make_unique<TFormLinoscope>(hand);
+        auto message = std::make_unique<TFormMessage>();
+        std::vector<std::unique_ptr<QWidget>> windows;
+        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
+        QStringList messages;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (message->isVisible()) {
+                messages << message->LabelMessage->text();
+                message->hide();
+            }
+        });
+        watch.start();
+
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(fixtures::Photo().save(&buffer, "BMP"));
+        const auto bytes =
+            BuildCompoundFile({{"ListFile.txt", {}},
+                               {"preview.jpg", {}},
+                               {"hand.bmp", std::vector<std::uint8_t>(bmp.begin(), bmp.end())}});
+        const QString path = home.root + QStringLiteral("Works/empty.lsw");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        f.close();
+
+        PalmModel probe; // the file is read as one without text, not as a damaged one
+        QCOMPARE(LoadWorkFile(probe, path), -1);
+        const QImage before = workspace->Model.PalmImage;
+        SetFileChooser([&](QFileDialog&) { return path; });
+        w.Load->show();
+        Click(w.Load->ButtonLoadWork);
+        SetFileChooser({});
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 30000);
+        QCOMPARE(messages.constFirst(), GetTerm(QStringLiteral("MessageUnableLoadWork")));
+        QCOMPARE(workspace->Model.PalmImage, before);
+        QVERIFY(!workspace->isVisible());
+        watch.stop();
+        windows.clear();
+        message.reset();
+        workspace.reset();
+        main.reset();
+    }
+};
+
+QTEST_MAIN(TestRoad)
+#include "tst_road.moc"

@@ -1,0 +1,41 @@
+// Shows the workspace and the palm objects window on a fitted model hand and
+// stays open for a few seconds, so that a screenshot of the screen can be taken:
+//   xvfb-run -a -s "-screen 0 1024x768x24" workspace_shot [model] [seconds]
+// With a third argument "edit" a user line is added and the Sun line included first;
+// a fourth sets the zoom slider (0..30).
+
+#include "tests/common/WorkspaceFixture.h"
+
+#include <QScreen>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("LINOSCOPE_DATA_DIR"))
+        qputenv("LINOSCOPE_DATA_DIR", QByteArray(PROJECT_DATA_DIR));
+    QApplication app(argc, argv);
+    const QString model = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("LeftSpread.jpg");
+    const int seconds = argc > 2 ? atoi(argv[2]) : 6;
+    fixtures::Windows windows(QGuiApplication::primaryScreen()->size());
+    const fixtures::FittedHand hand = fixtures::FitModelHand(model);
+    lino::TFormLinoscope* ws = windows.workspace.get();
+    ws->SetBackgroundColor(hand.background);
+    ws->ResetReadingSigns();
+    if (!ws->AnalyseHand(hand.image))
+        return 1;
+    if (argc > 3 && QByteArray(argv[3]) == "edit") {
+        lino::TUserLine u;
+        u.Points = {QPoint(190, 300), QPoint(210, 280), QPoint(250, 320), QPoint(270, 300)};
+        u.ControlsOn = true;
+        ws->Model.UserLines.push_back(u);
+        ws->Model.Lines[lino::HeadLine].ControlsOn = true;
+        ws->Model.Mounts[lino::VenusMount].ControlsOn = true;
+        windows.palmObjects->SelectedListItem = 10;
+        windows.palmObjects->RebuildObjectList();
+        windows.palmObjects->ButtonPalmObjectsInclExclClick();
+        ws->PaintWorkspace();
+    }
+    if (argc > 4)
+        ws->SliderScale->SetValue(atoi(argv[4]));
+    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    return app.exec();
+}
