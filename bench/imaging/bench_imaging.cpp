@@ -12,7 +12,7 @@
 #include "palm/document/HandDocument.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
-#include "tests/workspace/DataHome.h"
+#include "tests/common/DataHome.h"
 
 #include <benchmark/benchmark.h>
 

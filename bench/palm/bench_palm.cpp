@@ -1,7 +1,7 @@
 // The hand analysis of a fitted 482 x 481 picture, whole and stage by stage.
 
 #include "palm/core/PalmAnalysis.h"
-#include "tests/palm/SyntheticHand.h"
+#include "tests/common/SyntheticHand.h"
 
 #include <QGuiApplication>
 

@@ -6,8 +6,8 @@
 #include "base/config/Config.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
-#include "tests/palm/SyntheticHand.h"
-#include "tests/workspace/DataHome.h"
+#include "tests/common/SyntheticHand.h"
+#include "tests/common/DataHome.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // (a fitted picture) to the first result page shown. Runs on Qt's offscreen
 // platform over the delivered data folder ($LINOSCOPE_DATA_DIR, else ./data).
 
-#include "tests/workspace/WorkspaceFixture.h"
+#include "tests/common/WorkspaceFixture.h"
 
 #include <QApplication>
 
