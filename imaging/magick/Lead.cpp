@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <locale.h>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +35,31 @@ const LeadExtension kExtensions[] = {
     {"psd", "Photoshop image"}, {"eps", "EPS image"}, {"tif", "TIFF image"},  {"jpg", "JPEG image"},
     {"cmp", "Lead image"},      {"mac", "MAC image"}, {"pct", "PCT image"},   {"pcd", "PCD image"},
     {"img", "IMG image"},
+};
+
+// ImageMagick parses and prints numbers and compares format names with the C
+// library's locale-dependent functions: under a locale with a decimal comma a
+// metafile does not load, and under a Turkish one "TIFF" is no known format. Its
+// calls run with the C locale on the calling thread; the thread's locale is back
+// when the scope ends.
+class CLocaleScope {
+public:
+    CLocaleScope() : m_c(newlocale(LC_ALL_MASK, "C", locale_t(nullptr))) {
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CLocaleScope() {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous = LC_GLOBAL_LOCALE;
 };
 
 void InitMagick() {
@@ -164,6 +191,7 @@ QImage ReadPostScript(const QString& fileName, int* result, QString* error) {
 template <typename Op> int WithMagick(QImage& picture, Op op) {
     if (picture.isNull() || picture.width() == 0 || picture.height() == 0)
         return LeadEmptyPicture;
+    const CLocaleScope cLocale;
     InitMagick();
     try {
         Magick::Image image = ToMagick(picture);
@@ -257,6 +285,7 @@ QImage LeadReadPicture(const QString& fileName, int bitsPerPixel, int* result, Q
             SetError(error, QStringLiteral("the file is empty"));
             return {};
         }
+        const CLocaleScope cLocale;
         InitMagick();
         try {
             Magick::Image image;
@@ -327,6 +356,7 @@ int LeadSaveBitmap(const QImage& picture, const QString& fileName, int formatCod
     }
     const QString format = LeadFormatName(formatCode);
     QByteArray bytes;
+    const CLocaleScope cLocale;
     InitMagick();
     try {
         Magick::Image image = ToMagick(picture);

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <locale.h>
+
 using namespace lino;
 
 namespace {
@@ -85,19 +87,74 @@ private Q_SLOTS:
         QVERIFY(Near(bitmap.pixel(10, 5), qRgb(255, 0, 0), 0));
     }
 
-    void readsWmf() {
-        // A placeable metafile of 100 x 50 units at 96 per inch: one red rectangle.
+    // A placeable metafile of 100 x 50 units at 96 per inch: one red rectangle.
+    QString writeWmf() {
         const QString wmf = m_dir.filePath(QStringLiteral("box.wmf"));
         QFile f(wmf);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromHex("d7cdc69a0000000000006400320060000000000027570100090000032800000001000700"
+        if (f.open(QIODevice::WriteOnly))
+            f.write(
+                QByteArray::fromHex("d7cdc69a0000000000006400320060000000000027570100090000032800000001000700"
                                     "00000000050000000b0200000000050000000c023200640007000000fc020000ff000000"
                                     "0000040000002d010000070000001b043200640000000000030000000000"));
-        f.close();
+        return wmf;
+    }
+
+    void readsWmf() {
+        const QString wmf = writeWmf();
         QImage bitmap;
         QCOMPARE(LeadLoadToBitmap(bitmap, wmf, 32), LeadSuccess);
         QCOMPARE(bitmap.size(), QSize(75, 38));
         QVERIFY(Near(bitmap.pixel(10, 10), qRgb(255, 0, 0), 0));
+    }
+
+    // The imaging library parses numbers and format names with the C library, whose
+    // rules follow the locale: reading and writing must not depend on the person's
+    // language (a decimal comma, Turkish case rules).
+    void independentOfTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("decimal comma, metafile read") << "de_DE"
+                                                      << "read wmf";
+        QTest::newRow("Turkish case rules, TIFF written") << "tr_TR"
+                                                          << "write tiff";
+    }
+    void independentOfTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, operation);
+        // The locale is built from the system's sources into a folder of the test's own.
+        const QString folder = m_dir.filePath(QStringLiteral("locales"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = locale + QStringLiteral(".UTF-8");
+        QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), locale, QStringLiteral("-f"),
+                                                        QStringLiteral("UTF-8"), folder + u'/' + name});
+        QVERIFY2(QFileInfo(folder + u'/' + name).isDir(), "localedef could not build the locale");
+        qputenv("LOCPATH", QFile::encodeName(folder));
+        const locale_t wanted = newlocale(LC_ALL_MASK, name.toLatin1().constData(), locale_t(nullptr));
+        qunsetenv("LOCPATH");
+        QVERIFY(wanted);
+        const locale_t before = uselocale(wanted);
+        int result = LeadFailure;
+        QImage bitmap;
+        QByteArray head;
+        if (operation == QLatin1String("read wmf")) {
+            result = LeadLoadToBitmap(bitmap, writeWmf(), 32);
+        } else {
+            const QString tif = m_dir.filePath(QStringLiteral("locale.tif"));
+            result = LeadSaveBitmap(Sample(), tif, FILE_TIF, 32, 16, nullptr);
+            QFile f(tif);
+            if (f.open(QIODevice::ReadOnly))
+                head = f.read(4);
+        }
+        // The thread keeps its locale.
+        const bool kept = uselocale(locale_t(nullptr)) == wanted;
+        uselocale(before);
+        freelocale(wanted);
+        QVERIFY(kept);
+        QCOMPARE(result, LeadSuccess);
+        if (operation == QLatin1String("read wmf"))
+            QCOMPARE(bitmap.size(), QSize(75, 38));
+        else
+            QVERIFY(head.startsWith("II*"));
     }
 
     void screenDepthDecidesAlpha_data() {
