@@ -119,7 +119,10 @@ private Q_SLOTS:
         const QString entry = share + QStringLiteral("/applications/linoscope.desktop");
         const Run check = run(QStringLiteral("desktop-file-validate"), {entry}, env);
         QVERIFY2(check.status == 0 && check.out.trimmed().isEmpty(), qPrintable(check.out + check.err));
-        QCOMPARE(entryValue(entry, QStringLiteral("Exec")), prefix + QStringLiteral("/bin/linoscope %f"));
+        // A prefix with a space is quoted.
+        const QString program = prefix + QStringLiteral("/bin/linoscope");
+        QCOMPARE(entryValue(entry, QStringLiteral("Exec")),
+                 (program.contains(u' ') ? u'"' + program + u'"' : program) + QStringLiteral(" %f"));
         QCOMPARE(entryValue(entry, QStringLiteral("Icon")), QStringLiteral("linoscope"));
         const QStringList types = entryValue(entry, QStringLiteral("MimeType")).split(u';');
         for (const char* type : {"application/x-linoscope-work", "image/jpeg", "image/png"})
@@ -180,7 +183,8 @@ private Q_SLOTS:
                  QStringLiteral("application/x-linoscope-work;"));
         const QString out = tmp.filePath(QStringLiteral("thumb-%1.png").arg(size));
         QString command = entryValue(entry, QStringLiteral("Exec"));
-        command.replace(QStringLiteral("%i"), work).replace(QStringLiteral("%o"), out);
+        const auto quoted = [](const QString& path) { return u'"' + path + u'"'; };
+        command.replace(QStringLiteral("%i"), quoted(work)).replace(QStringLiteral("%o"), quoted(out));
         command.replace(QStringLiteral("%s"), QString::number(size));
         QStringList args = QProcess::splitCommand(command);
         QVERIFY(!args.isEmpty());
