@@ -31,10 +31,15 @@ const char* const workUsage =
     "Exit status: 0 done, 2 unreadable or bad input, 3 hand not recognised.\n";
 
 int showWork(const QString& path) {
+    const lino::CompoundListing listing = lino::ListCompoundFile(QFile::encodeName(path).toStdString());
+    if (!listing.ok()) {
+        cliErr() << "linoscope-cli work: cannot read " << path << ": "
+                 << QString::fromStdString(listing.error) << "\n";
+        return 2;
+    }
     try {
-        const auto entries = lino::ListCompoundFile(QFile::encodeName(path).toStdString());
         cliOut() << "Streams of " << path << ":\n";
-        for (const auto& e : entries)
+        for (const auto& e : listing.entries)
             cliOut() << "  " << QString::fromStdString(e.name).leftJustified(16) << " "
                      << (e.isStorage ? QStringLiteral("storage") : QStringLiteral("%1 bytes").arg(e.size))
                      << "\n";

@@ -24,56 +24,71 @@ struct Unref {
 };
 template <class T> using GPtr = std::unique_ptr<T, Unref>;
 
+// The text of a GLib error (freed here); `fallback` when it carries none.
 std::string takeMessage(GError* err, const std::string& fallback) {
     if (!err)
         return fallback;
-    std::string text = err->message ? err->message : fallback;
+    std::string text = err->message && *err->message ? err->message : fallback;
     g_error_free(err);
     return text;
 }
 
-GPtr<GsfInfile> openCompound(const std::string& path) {
+// The root storage of the compound file at `path`; null with `error` set when
+// the file cannot be opened or is no compound file.
+GPtr<GsfInfile> openCompound(const std::string& path, std::string& error) {
     GError* err = nullptr;
     GPtr<GsfInput> input(gsf_input_stdio_new(path.c_str(), &err));
-    if (!input)
-        throw CompoundFileError(takeMessage(err, "cannot open the file"));
+    if (!input) {
+        error = takeMessage(err, "cannot open the file");
+        return nullptr;
+    }
     GPtr<GsfInfile> infile(gsf_infile_msole_new(input.get(), &err));
     if (!infile)
-        throw CompoundFileError(takeMessage(err, "not a compound file"));
+        error = takeMessage(err, "not a compound file");
     return infile;
+}
+
+CompoundBytes bytesFailure(std::string error) {
+    CompoundBytes result;
+    result.error = std::move(error);
+    return result;
 }
 
 } // namespace
 
-std::vector<std::uint8_t> BuildCompoundFile(const std::vector<CompoundStream>& streams) {
+CompoundBytes BuildCompoundFile(const std::vector<CompoundStream>& streams) {
     GPtr<GsfOutput> sink(gsf_output_memory_new());
     if (!sink)
-        throw CompoundFileError("cannot create the compound file");
+        return bytesFailure("cannot create the compound file");
     GPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.get()));
     if (!outfile)
-        throw CompoundFileError("cannot create the compound file");
+        return bytesFailure("cannot create the compound file");
     for (const CompoundStream& s : streams) {
         GPtr<GsfOutput> child(gsf_outfile_new_child(outfile.get(), s.name.c_str(), FALSE));
         if (!child)
-            throw CompoundFileError("cannot create stream \"" + s.name + "\"");
+            return bytesFailure("cannot create stream \"" + s.name + "\"");
         if (!s.data.empty() && !gsf_output_write(child.get(), s.data.size(), s.data.data()))
-            throw CompoundFileError("cannot write stream \"" + s.name + "\"");
+            return bytesFailure("cannot write stream \"" + s.name + "\"");
         if (!gsf_output_close(child.get()))
-            throw CompoundFileError("cannot close stream \"" + s.name + "\"");
+            return bytesFailure("cannot close stream \"" + s.name + "\"");
     }
     // Closing the outfile writes the directory and closes the sink as well.
     if (!gsf_output_close(GSF_OUTPUT(outfile.get())))
-        throw CompoundFileError("cannot complete the compound file");
+        return bytesFailure("cannot complete the compound file");
     const gsf_off_t size = gsf_output_size(sink.get());
     const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
     if (size <= 0 || !bytes)
-        throw CompoundFileError("the compound file is empty");
-    return std::vector<std::uint8_t>(bytes, bytes + size);
+        return bytesFailure("the compound file is empty");
+    CompoundBytes result;
+    result.data.assign(bytes, bytes + size);
+    return result;
 }
 
-std::vector<CompoundEntry> ListCompoundFile(const std::string& path) {
-    GPtr<GsfInfile> infile = openCompound(path);
-    std::vector<CompoundEntry> entries;
+CompoundListing ListCompoundFile(const std::string& path) {
+    CompoundListing result;
+    GPtr<GsfInfile> infile = openCompound(path, result.error);
+    if (!infile)
+        return result;
     const int n = gsf_infile_num_children(infile.get());
     for (int i = 0; i < n; ++i) {
         CompoundEntry e;
@@ -84,14 +99,16 @@ std::vector<CompoundEntry> ListCompoundFile(const std::string& path) {
             e.size = gsf_input_size(child.get());
             e.isStorage = GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0;
         }
-        entries.push_back(std::move(e));
+        result.entries.push_back(std::move(e));
     }
-    return entries;
+    return result;
 }
 
-std::vector<std::uint8_t> ReadCompoundStream(const std::string& path, const std::string& stream,
-                                             std::int64_t maxSize) {
-    GPtr<GsfInfile> infile = openCompound(path);
+CompoundBytes ReadCompoundStream(const std::string& path, const std::string& stream, std::int64_t maxSize) {
+    std::string error;
+    GPtr<GsfInfile> infile = openCompound(path, error);
+    if (!infile)
+        return bytesFailure(std::move(error));
     GPtr<GsfInput> child(gsf_infile_child_by_name(infile.get(), stream.c_str()));
     if (!child) {
         // Stream names of compound files compare without regard to case.
@@ -103,22 +120,23 @@ std::vector<std::uint8_t> ReadCompoundStream(const std::string& path, const std:
         }
     }
     if (!child)
-        throw CompoundFileError("stream \"" + stream + "\" is missing");
+        return bytesFailure("stream \"" + stream + "\" is missing");
     if (GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0)
-        throw CompoundFileError("\"" + stream + "\" is a storage, not a stream");
+        return bytesFailure("\"" + stream + "\" is a storage, not a stream");
     const gsf_off_t size = gsf_input_size(child.get());
     if (size < 0 || size > maxSize)
-        throw CompoundFileError("stream \"" + stream + "\" has an implausible size (" + std::to_string(size) +
-                                " bytes)");
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+        return bytesFailure("stream \"" + stream + "\" has an implausible size (" + std::to_string(size) +
+                            " bytes)");
+    CompoundBytes result;
+    result.data.resize(static_cast<std::size_t>(size));
     gsf_off_t done = 0;
     while (done < size) {
         const gsf_off_t chunk = std::min<gsf_off_t>(size - done, 1 << 20);
-        if (!gsf_input_read(child.get(), static_cast<size_t>(chunk), data.data() + done))
-            throw CompoundFileError("stream \"" + stream + "\" cannot be read");
+        if (!gsf_input_read(child.get(), static_cast<size_t>(chunk), result.data.data() + done))
+            return bytesFailure("stream \"" + stream + "\" cannot be read");
         done += chunk;
     }
-    return data;
+    return result;
 }
 
 } // namespace lino

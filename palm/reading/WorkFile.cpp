@@ -45,12 +45,11 @@ QByteArray BuildWorkFile(PalmModel& model, QRgb background) {
     streams.push_back({PreviewStream, toVector(jpeg)});
     streams.push_back({HandBitmapStream, toVector(EncodeWindowsBitmap32(model.PalmImage))});
 
-    try {
-        const std::vector<std::uint8_t> bytes = BuildCompoundFile(streams);
-        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    } catch (const CompoundFileError& e) {
-        throw WorkFileError(e.what());
-    }
+    const CompoundBytes built = BuildCompoundFile(streams);
+    if (!built.ok())
+        throw WorkFileError(built.error);
+    return QByteArray(reinterpret_cast<const char*>(built.data.data()),
+                      static_cast<qsizetype>(built.data.size()));
 }
 
 void SaveWorkFile(PalmModel& model, const QString& path, QRgb background) {
@@ -68,12 +67,11 @@ void SaveWorkFile(PalmModel& model, const QString& path, QRgb background) {
 }
 
 QByteArray ReadWorkFileStream(const QString& path, const char* stream, qint64 maxSize) {
-    try {
-        const std::vector<std::uint8_t> data = ReadCompoundStream(nativePath(path), stream, maxSize);
-        return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    } catch (const CompoundFileError& e) {
-        throw WorkFileError(e.what());
-    }
+    const CompoundBytes read = ReadCompoundStream(nativePath(path), stream, maxSize);
+    if (!read.ok())
+        throw WorkFileError(read.error);
+    return QByteArray(reinterpret_cast<const char*>(read.data.data()),
+                      static_cast<qsizetype>(read.data.size()));
 }
 
 QImage ReadWorkFileBitmap(const QString& path) {

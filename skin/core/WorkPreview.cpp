@@ -15,15 +15,12 @@ constexpr std::int64_t MaxPreviewSize = 64 * 1024 * 1024;
 } // namespace
 
 QImage LoadWorkFilePreview(const QString& workFileName) {
-    QByteArray data;
-    try {
-        const std::vector<std::uint8_t> bytes =
-            ReadCompoundStream(QFile::encodeName(workFileName).toStdString(), "preview.jpg", MaxPreviewSize);
-        data = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    } catch (const CompoundFileError& e) {
+    const CompoundBytes bytes =
+        ReadCompoundStream(QFile::encodeName(workFileName).toStdString(), "preview.jpg", MaxPreviewSize);
+    if (!bytes.ok())
         throw EReadError(QStringLiteral("Cannot read the preview of the work file %1: %2")
-                             .arg(workFileName, QString::fromUtf8(e.what())));
-    }
+                             .arg(workFileName, QString::fromStdString(bytes.error)));
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data.data()), qsizetype(bytes.data.size()));
     QString error;
     QImage image = DecodeJpeg(data, &error, SkinJpegOptions);
     if (image.isNull())

@@ -220,8 +220,11 @@ private Q_SLOTS:
             // A compound file with the work's text but no preview.
             const QByteArray text =
                 lino::ReadWorkFileStream(work, lino::ListFileStream, lino::MaxListFileStreamSize);
-            const auto bytes = lino::BuildCompoundFile({{lino::ListFileStream, {text.begin(), text.end()}}});
-            content = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+            const lino::CompoundBytes built =
+                lino::BuildCompoundFile({{lino::ListFileStream, {text.begin(), text.end()}}});
+            QVERIFY2(built.ok(), built.error.c_str());
+            content =
+                QByteArray(reinterpret_cast<const char*>(built.data.data()), qsizetype(built.data.size()));
         }
         if (!content.isEmpty()) {
             QFile f(file);

@@ -332,14 +332,15 @@ private Q_SLOTS:
         QBuffer buffer(&bmp);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(fixtures::Photo().save(&buffer, "BMP"));
-        const auto bytes =
+        const CompoundBytes built =
             BuildCompoundFile({{"ListFile.txt", {}},
                                {"preview.jpg", {}},
                                {"hand.bmp", std::vector<std::uint8_t>(bmp.begin(), bmp.end())}});
+        QVERIFY2(built.ok(), built.error.c_str());
         const QString path = home.root + QStringLiteral("Works/empty.lsw");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        f.write(reinterpret_cast<const char*>(built.data.data()), qint64(built.data.size()));
         f.close();
 
         PalmModel probe; // the file is read as one without text, not as a damaged one

@@ -30,10 +30,11 @@ std::vector<std::uint8_t> bytesOf(const QByteArray& b) {
 
 // A compound file with the given streams, written to path.
 void writeCompound(const QString& path, const std::vector<CompoundStream>& streams) {
-    const auto bytes = BuildCompoundFile(streams);
+    const CompoundBytes built = BuildCompoundFile(streams);
+    QVERIFY2(built.ok(), built.error.c_str());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    f.write(reinterpret_cast<const char*>(built.data.data()), qint64(built.data.size()));
 }
 
 QByteArray readAll(const QString& path) {
@@ -179,7 +180,9 @@ void TestWorkFile::roundTrip() {
     const QString path = dir_.filePath("hand.lin");
     SaveWorkFile(model, path, Background);
     QVERIFY(AlphaChannelIs(model.PalmImage, 255)); // the save makes the picture opaque
-    QCOMPARE(ListCompoundFile(path.toStdString()).size(), size_t(3));
+    const CompoundListing listing = ListCompoundFile(path.toStdString());
+    QVERIFY2(listing.ok(), listing.error.c_str());
+    QCOMPARE(listing.entries.size(), size_t(3));
 
     PalmModel loaded;
     loaded.Lines[HeartLine].Color = Qt::blue; // colours and flags survive a load
