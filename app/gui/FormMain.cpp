@@ -215,9 +215,14 @@ void TFormMain::FirstStartTick() {
 }
 
 bool TFormMain::FormCloseQuery() {
-    if (m_confirmExit && FormMessage() &&
-        ShowMessageWindow(QStringLiteral("ConfirmExit"), mkQuestion) != mrYes)
+    const std::optional<bool> guarded = m_closeGuard ? m_closeGuard() : std::nullopt;
+    if (guarded.has_value()) {
+        if (!*guarded)
+            return false;
+    } else if (m_confirmExit && FormMessage() &&
+               ShowMessageWindow(QStringLiteral("ConfirmExit"), mkQuestion) != mrYes) {
         return false;
+    }
     SetApplicationTerminating(true);
     QCoreApplication::quit();
     return true;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace lino {
 
@@ -46,6 +47,11 @@ public:
     void EnableFirstStartTimer();
     // Ask before closing ("ConfirmExit"); tests and tools may turn it off.
     void SetConfirmExit(bool on) { m_confirmExit = on; }
+    // Asked before the program ends, in place of "ConfirmExit" when it has something
+    // to ask (changed work): whether the program may end, or nothing when it had
+    // nothing to ask.
+    using CloseGuard = std::function<std::optional<bool>()>;
+    void SetCloseGuard(CloseGuard guard) { m_closeGuard = std::move(guard); }
 
 protected:
     bool FormCloseQuery() override;
@@ -59,6 +65,7 @@ private:
     std::map<TGraphicButton*, std::function<void()>> m_actions;
     bool m_workspaceShown = false;
     bool m_confirmExit = true;
+    CloseGuard m_closeGuard;
 };
 
 // The main window of the program (null before start-up created it).

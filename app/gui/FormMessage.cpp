@@ -32,6 +32,11 @@ void CentreOnScreen(QWidget* w) {
         w->move(s->geometry().center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
+// What closing the window without a button answers.
+int ClosingAnswer(int kind) {
+    return kind == mkSaveChanges ? mrCancel : mrNo;
+}
+
 } // namespace
 
 QString DisplayText(const QString& text) {
@@ -49,14 +54,24 @@ TFormMessage::TFormMessage(QWidget* parent) : TSkinnedForm(QStringLiteral("FormM
                                 3, QPoint(4, 168));
     ButtonNo = MakeStripButton(this, QStringLiteral("ButtonNo"), QRect(105, 94, 29, 29), MainButtonStrip(), 3,
                                QPoint(98, 171));
+    // Their cells in the strip come from the interface description.
+    ButtonSaveChanges = MakeStripButton(this, QStringLiteral("ButtonSaveChanges"), QRect(38, 94, 34, 34),
+                                        MainButtonStrip(), 3);
+    ButtonDiscardChanges = MakeStripButton(this, QStringLiteral("ButtonDiscardChanges"),
+                                           QRect(83, 94, 34, 34), MainButtonStrip(), 3);
+    ButtonCancel =
+        MakeStripButton(this, QStringLiteral("ButtonCancel"), QRect(128, 94, 34, 34), MainButtonStrip(), 3);
     CaptionBar = new TCaptionBar(this);
     CaptionBar->setGeometry(0, 0, 200, 19);
     ButtonExit = new TGraphicButton(CaptionBar, QStringLiteral("ButtonExit"));
     ButtonYes->OnClick = [this] { Answer(mrYes); };
     ButtonNo->OnClick = [this] { Answer(mrNo); };
+    ButtonSaveChanges->OnClick = [this] { Answer(mrYes); };
+    ButtonDiscardChanges->OnClick = [this] { Answer(mrNo); };
+    ButtonCancel->OnClick = [this] { Answer(mrCancel); };
 
     SetupExitButton(173);
-    ButtonExit->OnClick = [this] { Answer(mrNo); };
+    ButtonExit->OnClick = [this] { close(); };
     ApplyInterfaceAndTerms(QStringLiteral("FormMessageCaption"));
     CentreOnScreen(this);
     if (!g_formMessage)
@@ -73,7 +88,16 @@ void TFormMessage::Answer(int result) {
 void TFormMessage::Prepare(const QString& text, int kind, bool literal) {
     MessageKind = kind;
     LabelMessage->setText(DisplayText(literal ? text : GetTerm(text)));
-    if (kind == mkQuestion || kind == mkNotice) {
+    const bool saveChanges = kind == mkSaveChanges;
+    ButtonYes->setVisible(!saveChanges);
+    ButtonNo->setVisible(!saveChanges);
+    for (TGraphicButton* b : {ButtonSaveChanges, ButtonDiscardChanges, ButtonCancel})
+        b->setVisible(saveChanges);
+    if (saveChanges) {
+        ButtonSaveChanges->setToolTip(GetTerm(QStringLiteral("ButtonSaveChangesHint")));
+        ButtonDiscardChanges->setToolTip(GetTerm(QStringLiteral("ButtonDiscardChangesHint")));
+        ButtonCancel->setToolTip(GetTerm(QStringLiteral("ButtonCancelHint")));
+    } else {
         ButtonYes->move(56, ButtonYes->y());
         ButtonNo->setVisible(true);
         const bool question = kind == mkQuestion;
@@ -85,7 +109,7 @@ void TFormMessage::Prepare(const QString& text, int kind, bool literal) {
 }
 
 void TFormMessage::FormShow() {
-    MessageResult = mrNo;
+    MessageResult = ClosingAnswer(MessageKind);
     CentreOnScreen(this);
 }
 
@@ -96,8 +120,8 @@ bool TFormMessage::FormKeyPress(QKeyEvent* event) {
         Answer(mrYes);
         return true;
     case Qt::Key_Escape:
-        // The base has closed the window already; the answer is no.
-        MessageResult = mrNo;
+        // The base has closed the window already.
+        MessageResult = ClosingAnswer(MessageKind);
         return true;
     default:
         return false;
@@ -117,6 +141,19 @@ int ShowMessageWindow(const QString& text, int kind, bool literal) {
     const int result = form->MessageResult;
     QCoreApplication::processEvents();
     return result;
+}
+
+SaveChangesAnswer AskSaveChanges() {
+    if (!g_formMessage)
+        return SaveChangesAnswer::Cancel;
+    switch (ShowMessageWindow(QStringLiteral("MessageSaveChanges"), mkSaveChanges)) {
+    case mrYes:
+        return SaveChangesAnswer::Save;
+    case mrNo:
+        return SaveChangesAnswer::Discard;
+    default:
+        return SaveChangesAnswer::Cancel;
+    }
 }
 
 TFormPopup::TFormPopup(QWidget* parent) : TSkinnedForm(QStringLiteral("FormPopup"), parent) {

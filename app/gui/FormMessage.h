@@ -6,8 +6,10 @@ class QLabel;
 
 namespace lino {
 
-// Kinds of ShowMessageWindow.
-enum MessageKind { mkQuestion = 0, mkNotice = 1 };
+// Kinds of ShowMessageWindow: a yes/no question, a notice, and the question whether
+// to save changed work first (save, discard or cancel).
+enum MessageKind { mkQuestion = 0, mkNotice = 1, mkSaveChanges = 2 };
+inline constexpr int mrCancel = 2;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 
@@ -24,6 +26,10 @@ public:
     QLabel* LabelMessage;
     TGraphicButton* ButtonYes;
     TGraphicButton* ButtonNo;
+    // The three answers of the save-changes question.
+    TGraphicButton* ButtonSaveChanges;
+    TGraphicButton* ButtonDiscardChanges;
+    TGraphicButton* ButtonCancel;
     TCaptionBar* CaptionBar;
     TGraphicButton* ButtonExit;
 
@@ -44,6 +50,12 @@ TFormMessage* FormMessage();
 // Shows a term (or, with `literal`, the text itself) in the message window and
 // returns 6 (yes) or 7 (no). Kind 0 asks a question, kind 1 gives a notice.
 int ShowMessageWindow(const QString& text, int kind, bool literal = false);
+
+// Asks "MessageSaveChanges" in the message window: save the changed hand first,
+// discard the changes, or cancel what was about to replace it. Closing the window
+// cancels; without a message window the answer is cancel.
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+SaveChangesAnswer AskSaveChanges();
 
 // The small modeless notice the workspace shows while it refreshes the reading.
 class TFormPopup : public TSkinnedForm {

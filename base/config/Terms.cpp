@@ -47,6 +47,10 @@ constexpr TermKey Terms[] = {
     {"ButtonYesHint", "FormMessage", ""},
     {"ButtonNoHint", "FormMessage", ""},
     {"ButtonOKHint", "FormMessage", ""},
+    {"MessageSaveChanges", "FormMessage", ""},
+    {"ButtonSaveChangesHint", "FormMessage", ""},
+    {"ButtonDiscardChangesHint", "FormMessage", ""},
+    {"ButtonCancelHint", "FormMessage", ""},
     // Pop-up notice
     {"MessageRefreshResults", "FormPopup", ""},
     // Settings window

@@ -389,6 +389,12 @@ void TFormAdjustNew::OKButtonClick() {
     raise();
 }
 
+void TFormAdjustNew::CancelButtonClick() {
+    m_resume.reset();
+    m_document.cancelNewPicture();
+    close();
+}
+
 void TFormAdjustNew::ButtonEditImageClick() {
     if (!m_editor)
         return;

@@ -73,7 +73,8 @@ public:
     AdjustElement* Marker(AdjustElement::Kind kind);
 
     void OKButtonClick();
-    void CancelButtonClick() { close(); }
+    // Closes the window; the hand there was before the picture was brought in comes back.
+    void CancelButtonClick();
     void ButtonEditImageClick();
     void ResImageMouseDown(Qt::MouseButton button, QPoint p);
     void ResImageMouseMove(Qt::MouseButtons buttons, QPoint p);

@@ -114,18 +114,20 @@ bool TFormLoad::LoadImageFrom(TFenwoldOpenPictureDialog* dialog, bool model) {
 bool TFormLoad::OpenPicture(const QString& path, bool model) {
     if (!model)
         m_imageFile = path;
+    QImage picture;
     bool ok = false;
     {
         BusyCursor busy;
-        QImage picture = m_document.handPicture();
         ok = LoadPictureFile(picture, path);
-        if (ok)
-            m_document.setHandPicture(picture);
     }
     if (!ok) {
         ShowNotice(QStringLiteral("MessageUnableLoadImage"));
         return false;
     }
+    // Changed work is saved or given up first; a cancel leaves everything as it was.
+    if (!SettleChanges(m_document))
+        return false;
+    m_document.bringInPicture(picture);
     if (model) {
         StartAdjustment();
         hide();
@@ -165,6 +167,8 @@ void TFormLoad::ButtonLoadWorkClick() {
 
 bool TFormLoad::OpenWork(const QString& path) {
     LastWorkFolder() = QFileInfo(path).absolutePath();
+    if (!SettleChanges(m_document))
+        return false;
     hide();
     close();
     QCoreApplication::processEvents();
@@ -203,10 +207,12 @@ void TFormLoad::ButtonLoadClipboardClick() {
         ShowNotice(QStringLiteral("MessageClipboardIsEmpty"));
         return;
     }
+    if (!SettleChanges(m_document))
+        return;
     hide();
     close();
     QCoreApplication::processEvents();
-    m_document.setHandPicture(picture.convertToFormat(BitmapFormat));
+    m_document.bringInPicture(picture.convertToFormat(BitmapFormat));
     StartAdjustment();
 }
 

@@ -13,9 +13,18 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStorageInfo>
 
 namespace lino {
+
+namespace {
+QPointer<TFormSave> g_formSave;
+}
+
+TFormSave* FormSave() {
+    return g_formSave;
+}
 
 TFormSave::TFormSave(HandDocument& document, QWidget* parent)
     : TButtonStripForm(QStringLiteral("FormSave"), QStringLiteral("ButSave.psd"), &TFormMain::ButtonSave,
@@ -30,6 +39,8 @@ TFormSave::TFormSave(HandDocument& document, QWidget* parent)
     ButtonSaveClipboard->OnClick = [this] { ButtonSaveClipboardClick(); };
 
     FinishCreation(QStringLiteral("FormSaveCaption"));
+    if (!g_formSave)
+        g_formSave = this;
 }
 
 TFormSave::~TFormSave() = default;
@@ -117,7 +128,7 @@ void TFormSave::ButtonSaveClipboardClick() {
         QGuiApplication::clipboard()->setImage(palm);
 }
 
-void TFormSave::ButtonSaveWorkClick() {
+bool TFormSave::SaveWork() {
     CreateDialogs();
     WorkSaveDialog->setDirectory(WorksFolder(true));
     WorkSaveDialog->setNameFilter(WorkFilter());
@@ -129,7 +140,7 @@ void TFormSave::ButtonSaveWorkClick() {
         WorkSaveDialog->setDirectory(LastWorkFolder());
     const QString path = RunFileDialog(*WorkSaveDialog);
     if (path.isEmpty())
-        return;
+        return false;
     LastWorkFolder() = QFileInfo(path).absolutePath();
     hide();
     close();
@@ -143,6 +154,7 @@ void TFormSave::ButtonSaveWorkClick() {
     // file intact; the person is told instead of the program ending on the error.
     if (!ok)
         ShowNotice(QStringLiteral("MessageUnableSaveImage"));
+    return ok;
 }
 
 } // namespace lino

@@ -27,7 +27,10 @@ public:
 
     void ButtonSaveImageClick();
     void ButtonSaveClipboardClick();
-    void ButtonSaveWorkClick();
+    void ButtonSaveWorkClick() { SaveWork(); }
+    // The work-file save: the name chosen in the work dialog, then the document's save.
+    // False when the dialog was cancelled or the save failed (the failure is told).
+    bool SaveWork();
 
     // The format code for a file name by its extension (upper case): .BMP 6, .JPG and
     // .JPEG 23, .PSD 76, .TIF 3, .PCX 1, .TGA 4, .PNG 75, anything else 6.
@@ -42,5 +45,8 @@ public:
 private:
     HandDocument& m_document;
 };
+
+// The save window of the program (null before start-up created it).
+TFormSave* FormSave();
 
 } // namespace lino

@@ -8,6 +8,7 @@
 #include "app/gui/FormMessage.h"
 #include "base/config/Config.h"
 #include "base/config/Terms.h"
+#include "palm/document/HandDocument.h"
 
 #include <QApplication>
 #include <QDir>
@@ -161,12 +162,35 @@ QString WorkFilter() {
                  QStringLiteral("*") + ext);
 }
 
+bool SettleChanges(HandDocument& hand) {
+    if (!hand.isModified())
+        return true;
+    switch (AskSaveChanges()) {
+    case SaveChangesAnswer::Discard:
+        return true;
+    case SaveChangesAnswer::Save: {
+        TFormSave* save = FormSave();
+        return save && save->SaveWork();
+    }
+    case SaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 TFormSave* CreateSaveWindow(TFormMain* main, HandDocument& hand,
                             std::vector<std::unique_ptr<QWidget>>& windows) {
     auto* save = new TFormSave(hand);
     windows.emplace_back(save);
-    if (main)
+    if (main) {
         main->SetButtonAction(main->ButtonSave, [save] { save->ShowSkinnedModal(); });
+        // Quitting with changed work asks whether to save it first.
+        main->SetCloseGuard([&hand]() -> std::optional<bool> {
+            if (!hand.isModified())
+                return std::nullopt;
+            return SettleChanges(hand);
+        });
+    }
     return save;
 }
 

@@ -82,4 +82,11 @@ ImagingWindows CreateImagingWindows(TFormMain* main, HandDocument& hand,
 // StartAdjustment: hides the adjustment window if visible, sets its new-image flag, shows it.
 void StartAdjustment();
 
+// Before the hand is replaced (a picture, the clipboard or a work brought in) or the
+// program ends: when the hand was changed since it was last saved or loaded, asks
+// whether to save it first; "save" runs the save window's work-file save. True when
+// the caller may go on (nothing changed, saved, or discarded); false when the
+// question was cancelled or the save did not happen.
+bool SettleChanges(HandDocument& hand);
+
 } // namespace lino

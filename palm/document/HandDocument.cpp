@@ -21,6 +21,35 @@ void HandDocument::beginAdjustment() {
     Q_EMIT adjustmentBegun();
 }
 
+void HandDocument::bringInPicture(const QImage& picture) {
+    if (!m_kept)
+        m_kept = Kept{m_picture, m_background, m_model, m_reading, m_analysis, m_modified};
+    setModified(false);
+    setHandPicture(picture);
+}
+
+void HandDocument::cancelNewPicture() {
+    if (!m_kept)
+        return;
+    Kept kept = std::move(*m_kept);
+    m_kept.reset();
+    m_picture = std::move(kept.picture);
+    m_background = kept.background;
+    m_model = std::move(kept.model);
+    m_reading = std::move(kept.reading);
+    m_analysis = kept.analysis;
+    setModified(kept.modified);
+    Q_EMIT handPictureChanged();
+    Q_EMIT handRestored();
+}
+
+void HandDocument::setModified(bool modified) {
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
 HandResult HandDocument::analyse(const QImage& fitted) {
     resetReadingSigns();
     // A failed detection counts as an unrecognised hand even when the model,
@@ -38,7 +67,14 @@ HandResult HandDocument::analyseNewHand(const QImage& fitted) {
     for (int line = SunLine; line < LineCount; ++line)
         m_model.Lines[std::size_t(line)].Included = false;
     m_model.UserLines.clear();
-    return analyse(fitted);
+    const HandResult result = analyse(fitted);
+    // An unrecognised hand leaves the person fitting the picture, the previous hand
+    // still kept for a cancel.
+    if (result.ok()) {
+        m_kept.reset();
+        setModified(true);
+    }
+    return result;
 }
 
 HandResult HandDocument::loadWork(const QString& path) {
@@ -51,6 +87,8 @@ HandResult HandDocument::loadWork(const QString& path) {
         return HandResult::failure(HandResult::Error::Unreadable, QString::fromUtf8(e.what()));
     }
     m_analysis = {detected, detected && m_model.ModelIsPlausible()};
+    m_kept.reset();
+    setModified(false);
     Q_EMIT workLoaded();
     refreshReading();
     return {};
@@ -62,6 +100,7 @@ HandResult HandDocument::saveWork(const QString& path) {
     } catch (const WorkFileError& e) {
         return HandResult::failure(HandResult::Error::CannotWrite, QString::fromUtf8(e.what()));
     }
+    setModified(false);
     return {};
 }
 
@@ -77,6 +116,7 @@ bool HandDocument::refreshReading() {
 }
 
 void HandDocument::notifyModelEdited() {
+    setModified(true);
     Q_EMIT modelEdited();
 }
 

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace lino {
 
 // The outcome of an operation on the hand: done, or why not.
@@ -58,6 +60,21 @@ public:
     // A picture is being fitted anew: views of the present model step aside.
     void beginAdjustment();
 
+    // A new picture is brought in to be fitted: it becomes the hand picture, and the
+    // hand there was (picture, background colour, model, reading, whether it was
+    // changed) is kept until the new hand is analysed, a work is loaded or the
+    // adjustment is cancelled. A second new picture before then keeps the first kept hand.
+    void bringInPicture(const QImage& picture);
+    // The fitting of a brought-in picture was cancelled: the kept hand comes back
+    // (handRestored). Nothing happens when no picture was brought in.
+    void cancelNewPicture();
+
+    // Whether the hand was changed since it was last saved or loaded: the analysis of
+    // a new hand and every edit set it, saving or loading a work clears it. While a
+    // brought-in picture is fitted there is nothing changed to keep: the person has
+    // settled the previous hand before bringing the picture in.
+    bool isModified() const { return m_modified; }
+
     // Clears the reading's signs, analyses the fitted picture and, for a plausible
     // hand, refreshes the reading. NotRecognised otherwise. The optional lines
     // declared present and the user lines are kept (a caller may set them first).
@@ -78,7 +95,8 @@ public:
     // RefreshReading: recomputes the signs; true (and readingChanged) when they changed.
     bool refreshReading();
     // The model was edited in place (a point dragged, a line included, a user line
-    // added or deleted): tells the views.
+    // added or deleted, a colour chosen): the hand counts as changed, and the views
+    // are told.
     void notifyModelEdited();
 
     // The hand cut out along its outline, with its lines and mounts when asked.
@@ -93,13 +111,30 @@ Q_SIGNALS:
     void workLoaded();
     void readingChanged();
     void modelEdited();
+    // After cancelNewPicture(): the hand there was before the picture was brought in
+    // is back, its reading as it was.
+    void handRestored();
+    void modifiedChanged(bool modified);
 
 private:
+    void setModified(bool modified);
+
     QImage m_picture;
     QRgb m_background = qRgb(0, 0, 0);
     PalmModel m_model;
     ReadingState m_reading;
     HandAnalysis m_analysis;
+    bool m_modified = false;
+    // The hand before a brought-in picture, while that picture is fitted.
+    struct Kept {
+        QImage picture;
+        QRgb background;
+        PalmModel model;
+        ReadingState reading;
+        HandAnalysis analysis;
+        bool modified;
+    };
+    std::optional<Kept> m_kept;
 };
 
 } // namespace lino

@@ -177,6 +177,7 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     connect(&m_document, &HandDocument::analysed, this, &TFormLinoscope::HandAnalysed);
     connect(&m_document, &HandDocument::workLoaded, this, &TFormLinoscope::HandLoaded);
     connect(&m_document, &HandDocument::readingChanged, this, &TFormLinoscope::ShowReading);
+    connect(&m_document, &HandDocument::handRestored, this, &TFormLinoscope::HandRestored);
 }
 
 TFormLinoscope::~TFormLinoscope() {
@@ -233,6 +234,8 @@ void TFormLinoscope::ResetReadingSigns() {
 
 // A picture is being fitted anew: the workspace and the palm objects window give way.
 void TFormLinoscope::StepAside() {
+    if (isVisible())
+        m_palmObjectsShown = m_palmObjects && m_palmObjects->isVisible();
     if (m_palmObjects && m_palmObjects->isVisible())
         m_palmObjects->close();
     if (isVisible())
@@ -298,6 +301,31 @@ void TFormLinoscope::ShowHand() {
 void TFormLinoscope::HandLoaded() {
     ResetEditing();
     ShowHand();
+}
+
+// The fitting of a brought-in picture was cancelled: the hand there was before comes
+// back as it was shown, at the same zoom and page, with the palm objects window when
+// it was open. Without a hand before (the start screen) the workspace stays hidden.
+void TFormLinoscope::HandRestored() {
+    ResetEditing();
+    if (Model.PalmImage.isNull())
+        return;
+    // Showing the window starts the viewer on the frame page: the page shown is kept.
+    const ReadingState reading = Reading;
+    show();
+    raise();
+    ReleaseToolButtons();
+    Reading = reading;
+    ShowPageInViewer();
+    ButtonResPrev->setVisible(Reading.previousVisible());
+    ButtonResNext->setVisible(Reading.nextVisible());
+    PaintWorkspace();
+    if (m_palmObjects && m_palmObjectsShown) {
+        if (m_palmObjects->isVisible())
+            m_palmObjects->RebuildObjectList();
+        else
+            m_palmObjects->show();
+    }
 }
 
 void TFormLinoscope::ShowLoadedWork() {
@@ -404,6 +432,7 @@ void TFormLinoscope::FilterButtonClick() {
         // The smoothing leaves the alpha byte zero; the picture shown must be opaque.
         Model.PalmImage = Model.SmoothedImage.copy();
         SetAlphaChannel(Model.PalmImage, 255);
+        m_document.notifyModelEdited();
     }
     PaintWorkspace();
     FilterButton->SetPressed(!pressed);
@@ -486,6 +515,7 @@ void TFormLinoscope::FormMouseDown(Qt::MouseButton, int x, int y) {
     const QPoint p = ToImage(View(), QPoint(x, y));
     int userLine = -1;
     DragKind = HitTest(p, &m_dx, &m_dy, &userLine);
+    m_dragged = false;
     if (userLine >= 0)
         SelectedUserLine = userLine;
 }
@@ -500,8 +530,10 @@ void TFormLinoscope::FormMouseMove(int x, int y) {
     m_cursor = CursorAt(p);
     WorkArea->setCursor(m_cursor);
     ApplyDrag(p);
-    if (DragKind != drag::None)
+    if (DragKind != drag::None) {
+        m_dragged = true;
         PaintWorkspace();
+    }
 }
 
 void TFormLinoscope::UpdatePalmObjectsList() {
@@ -511,6 +543,8 @@ void TFormLinoscope::UpdatePalmObjectsList() {
 
 void TFormLinoscope::FormMouseUp(Qt::MouseButton button, int x, int y) {
     const QPoint p = ToImage(View(), QPoint(x, y));
+    bool edited = DragKind != drag::None && m_dragged;
+    m_dragged = false;
     if (AddModeOn() && Model.IsInsideHand(p.x(), p.y())) {
         if (!AddLineFirstPlaced) {
             AddLineFirstPlaced = true;
@@ -527,6 +561,7 @@ void TFormLinoscope::FormMouseUp(Qt::MouseButton button, int x, int y) {
             line.ControlsOn = true;
             line.Color = DefaultUserLineColor();
             Model.UserLines.push_back(line);
+            edited = true;
             if (m_palmObjects) {
                 // The new line's entry: after the mounts, the lines and the older user lines.
                 m_palmObjects->SelectedListItem = MountCount + LineCount + int(Model.UserLines.size()) - 1;
@@ -536,8 +571,10 @@ void TFormLinoscope::FormMouseUp(Qt::MouseButton button, int x, int y) {
         }
     } else if (DragKind >= drag::FirstUserPoint && DragKind < drag::FirstUserPoint + 4 &&
                button == Qt::RightButton) {
-        if (SelectedUserLine >= 0 && SelectedUserLine < int(Model.UserLines.size()))
+        if (SelectedUserLine >= 0 && SelectedUserLine < int(Model.UserLines.size())) {
             Model.UserLines.erase(Model.UserLines.begin() + SelectedUserLine);
+            edited = true;
+        }
         SelectedUserLine = -1;
         if (m_palmObjects) {
             m_palmObjects->SelectedListItem = 0;
@@ -546,6 +583,8 @@ void TFormLinoscope::FormMouseUp(Qt::MouseButton button, int x, int y) {
     }
     PaintWorkspace();
     DragKind = drag::None;
+    if (edited)
+        m_document.notifyModelEdited();
     QCoreApplication::processEvents();
     RefreshReading();
 }

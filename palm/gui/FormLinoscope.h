@@ -141,6 +141,7 @@ private:
     void StepAside();
     void HandAnalysed(bool plausible);
     void HandLoaded();
+    void HandRestored();
     void ShowReading();
     void ResetEditing();
     TGraphicButton* MakeButton(const QString& name, QRect bounds);
@@ -167,7 +168,9 @@ private:
     int m_dy = 0;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     int m_paintCount = 0;
-    QPoint m_offset; // from the main window's top-left corner
+    bool m_dragged = false;          // the press being held has moved something
+    bool m_palmObjectsShown = false; // beside the workspace when it last stepped aside
+    QPoint m_offset;                 // from the main window's top-left corner
     // The masked hand is rebuilt only when the picture or the outline changed.
     qint64 m_maskedKey = 0;
     std::size_t m_maskedContour = 0;

@@ -509,6 +509,8 @@ void TFormPalmObjects::ButtonPalmObjectsShowHideClick() {
     else if (k >= FirstUserEntry && k - FirstUserEntry < int(model.UserLines.size()))
         model.UserLines[size_t(k - FirstUserEntry)].Visible =
             !model.UserLines[size_t(k - FirstUserEntry)].Visible;
+    if (k >= 0 && k < FirstUserEntry + int(model.UserLines.size()))
+        m_workspace->Document().notifyModelEdited();
     m_workspace->PaintWorkspace();
 }
 
@@ -547,6 +549,7 @@ void TFormPalmObjects::ButtonPalmObjectsInclExclClick() {
             line.Visible = true;
             line.Included = true;
         }
+        m_workspace->Document().notifyModelEdited();
     }
     m_workspace->PaintWorkspace();
     m_workspace->RefreshReading();
@@ -569,6 +572,8 @@ void TFormPalmObjects::ButtonObjectColorClick() {
         model.Lines[size_t(k - FirstLineEntry)].Color = chosen;
     else if (k >= FirstUserEntry && k - FirstUserEntry < int(model.UserLines.size()))
         model.UserLines[size_t(k - FirstUserEntry)].Color = chosen;
+    if (k >= 0 && k < FirstUserEntry + int(model.UserLines.size()))
+        m_workspace->Document().notifyModelEdited();
     m_workspace->PaintWorkspace();
     RebuildObjectList();
 }
@@ -582,6 +587,7 @@ void TFormPalmObjects::ButtonDeleteUserLineClick() {
     if (k < FirstUserEntry || k - FirstUserEntry >= int(model.UserLines.size()))
         return;
     model.UserLines.erase(model.UserLines.begin() + (k - FirstUserEntry));
+    m_workspace->Document().notifyModelEdited();
     m_workspace->SelectedUserLine = -1;
     SelectedListItem = 0;
     PreviousListItem = -1;

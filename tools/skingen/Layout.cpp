@@ -202,6 +202,10 @@ Level makeLevel(int level) {
         b.label("LabelMessage", QRect(20, 30, 160, 56));
         b.button("ButtonYes", QRect(56, 94, 34, 34), Icon::Check, ButtonStyle::Round);
         b.button("ButtonNo", QRect(110, 94, 34, 34), Icon::Cross, ButtonStyle::Round);
+        // the question whether to save changed work first: save, discard, cancel
+        b.button("ButtonSaveChanges", QRect(38, 94, 34, 34), Icon::Disk, ButtonStyle::Round);
+        b.button("ButtonDiscardChanges", QRect(83, 94, 34, 34), Icon::Trash, ButtonStyle::Round);
+        b.button("ButtonCancel", QRect(128, 94, 34, 34), Icon::Cross, ButtonStyle::Round);
         lv.windows.append(w);
     }
     {

@@ -6,6 +6,7 @@
 
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
+#include "base/compound/CompoundFile.h"
 #include "imaging/core/HandFit.h"
 #include "imaging/gui/FormAdjustNew.h"
 #include "imaging/gui/FormLoad.h"
@@ -14,7 +15,6 @@
 #include "palm/document/HandDocument.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
-#include "base/compound/CompoundFile.h"
 #include "palm/reading/Reading.h"
 #include "palm/reading/WorkFile.h"
 #include "tests/common/Mouse.h"
@@ -55,6 +55,7 @@ struct Geometry {
     std::array<PalmRect, MountCount> mounts;
     std::array<BezierPoints, LineCount> lines;
     std::array<bool, LineCount> included;
+    std::vector<BezierPoints> userLines;
     explicit Geometry(const PalmModel& m)
         : keyPoints{m.IndexTip,  m.MiddleTip,  m.RingTip,  m.LittleTip,
                     m.IndexBase, m.MiddleBase, m.RingBase, m.LittleBase} {
@@ -64,8 +65,103 @@ struct Geometry {
             lines[size_t(i)] = m.Lines[size_t(i)].Points;
             included[size_t(i)] = m.Lines[size_t(i)].Included;
         }
+        for (const TUserLine& u : m.UserLines)
+            userLines.push_back(u.Points);
     }
     bool operator==(const Geometry&) const = default;
+};
+
+// Every window of the road in start-up order over a program folder with the delivered
+// markers, a model hand analysed as after the second OK, and the message window
+// answered as a person would: the button named by `answer` is clicked (the window is
+// closed when it has no such button) and the text shown is noted.
+struct Road {
+    fixtures::ImagingHome home{fixtures::Markers::Delivered};
+    HandDocument hand;
+    std::unique_ptr<TFormMain> main = std::make_unique<TFormMain>();
+    std::unique_ptr<TFormPalmObjects> objects = std::make_unique<TFormPalmObjects>();
+    std::unique_ptr<TFormPopup> popup = std::make_unique<TFormPopup>();
+    std::unique_ptr<TFormLinoscope> workspace = std::make_unique<TFormLinoscope>(hand);
+    std::unique_ptr<TFormMessage> message = std::make_unique<TFormMessage>();
+    std::vector<std::unique_ptr<QWidget>> windows;
+    ImagingWindows w;
+    QStringList messages;
+    QString answer;
+    QString chosen; // what every file dialog chooses
+    QTimer watch;
+
+    Road() {
+        main->SetConfirmExit(false);
+        objects->SetWorkspace(workspace.get());
+        w = CreateImagingWindows(main.get(), hand, windows);
+        main->show();
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (!message->isVisible())
+                return;
+            messages << message->LabelMessage->text();
+            auto* button = answer.isEmpty() ? nullptr : message->findChild<TGraphicButton*>(answer);
+            if (button && button->isVisible())
+                fixtures::ClickCentre(button);
+            else
+                message->close();
+        });
+        watch.start();
+        SetFileChooser([this](QFileDialog&) { return chosen; });
+    }
+    ~Road() {
+        watch.stop();
+        SetFileChooser({});
+        LastWorkFolder().clear();
+        windows.clear();
+        message.reset();
+        workspace.reset();
+        popup.reset();
+        objects.reset();
+        main.reset();
+    }
+    // A model hand through the load window, fitted at the start markers and analysed.
+    void AnalyseModelHand(const QString& file = QStringLiteral("RightSpread.jpg")) {
+        chosen = home.root + QStringLiteral("Models/") + file;
+        w.Load->show();
+        Click(w.Load->ButtonLoadModel);
+        QVERIFY(w.Adjust->isVisible());
+        Click(w.Adjust->OkButton);
+        Click(w.Adjust->OkButton);
+        QVERIFY(!w.Adjust->isVisible());
+        QVERIFY(workspace->isVisible());
+        popup->hide();
+    }
+    // One edit of the hand through the windows, as a person makes it.
+    void Edit(const QString& how) {
+        PalmModel& m = workspace->Model;
+        if (how == QLatin1String("include")) {
+            objects->ListBox->setCurrentRow(MountCount + SunLine);
+            Click(objects->ButtonPalmObjectsInclExcl);
+        } else if (how == QLatin1String("colour")) {
+            objects->SetColorChooser([](const QColor&) { return QColor(1, 2, 3); });
+            objects->ListBox->setCurrentRow(2);
+            Click(objects->ButtonObjectColor);
+            objects->SetColorChooser({});
+            QCOMPARE(m.Mounts[2].Color, QColor(1, 2, 3));
+        } else if (how == QLatin1String("drag")) {
+            objects->ListBox->setCurrentRow(MountCount + LifeLine);
+            if (!m.Lines[LifeLine].ControlsOn)
+                Click(objects->ButtonPalmObjectControlsOnOff);
+            const QPoint from = m.Lines[LifeLine].Points[0];
+            Drag(workspace->WorkArea, ToScreen(workspace->View(), from),
+                 ToScreen(workspace->View(), from + QPoint(0, 12)));
+            QCOMPARE(m.Lines[LifeLine].Points[0], from + QPoint(0, 12));
+        } else if (how == QLatin1String("user line")) {
+            Click(objects->ButtonPalmObjectsAdd);
+            const QPoint a = ToScreen(workspace->View(), m.Lines[HeadLine].Points[1]);
+            const QPoint b = ToScreen(workspace->View(), m.Lines[HeartLine].Points[2]);
+            fixtures::Click(workspace->WorkArea, a);
+            fixtures::Click(workspace->WorkArea, b);
+            QCOMPARE(m.UserLines.size(), size_t(1));
+        }
+        popup->hide();
+    }
 };
 
 } // namespace
@@ -238,6 +334,215 @@ private Q_SLOTS:
         popup.reset();
         objects.reset();
         main.reset();
+    }
+
+    // A changed hand is never replaced, nor the program ended, without the question
+    // whether to save it first: saved, the work file holds the changed hand; discarded,
+    // the new picture or work comes; cancelled (or the save's dialog cancelled), the
+    // hand stays as it was on the workspace. A hand saved since its last change is
+    // replaced without a question.
+    void changedWorkIsNeverThrownAway_data() {
+        QTest::addColumn<QString>("edit");    // how the hand is changed, "" for not at all
+        QTest::addColumn<QString>("action");  // what would replace it
+        QTest::addColumn<QString>("answer");  // the button clicked in the question
+        QTest::addColumn<bool>("saveChosen"); // whether the save's dialog chooses a file
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("saved");
+        const QString save = QStringLiteral("ButtonSaveChanges"),
+                      discard = QStringLiteral("ButtonDiscardChanges"),
+                      cancel = QStringLiteral("ButtonCancel");
+        QTest::newRow("picture, cancel") << "include"
+                                         << "picture" << cancel << true << true << false << false;
+        QTest::newRow("picture, discard") << "drag"
+                                          << "picture" << discard << true << true << true << false;
+        QTest::newRow("picture, save") << "colour"
+                                       << "picture" << save << true << true << true << true;
+        QTest::newRow("picture, save's dialog cancelled")
+            << "user line"
+            << "picture" << save << false << true << false << false;
+        QTest::newRow("picture, window closed") << "include"
+                                                << "picture"
+                                                << "" << true << true << false << false;
+        QTest::newRow("model hand, cancel") << "drag"
+                                            << "model" << cancel << true << true << false << false;
+        QTest::newRow("work, cancel") << "drag"
+                                      << "work" << cancel << true << true << false << false;
+        QTest::newRow("work, discard") << "include"
+                                       << "work" << discard << true << true << true << false;
+        QTest::newRow("work, save") << "user line"
+                                    << "work" << save << true << true << true << true;
+        QTest::newRow("clipboard, cancel") << "colour"
+                                           << "clipboard" << cancel << true << true << false << false;
+        QTest::newRow("clipboard, discard") << "include"
+                                            << "clipboard" << discard << true << true << true << false;
+        QTest::newRow("quit, cancel") << "include"
+                                      << "quit" << cancel << true << true << false << false;
+        QTest::newRow("quit, discard") << "drag"
+                                       << "quit" << discard << true << true << true << false;
+        QTest::newRow("quit, save") << "include"
+                                    << "quit" << save << true << true << true << true;
+        QTest::newRow("quit, save's dialog cancelled") << "drag"
+                                                       << "quit" << save << false << true << false << false;
+        QTest::newRow("saved, picture") << ""
+                                        << "picture" << cancel << true << false << true << false;
+        QTest::newRow("saved, work") << ""
+                                     << "work" << cancel << true << false << true << false;
+    }
+    void changedWorkIsNeverThrownAway() {
+        QFETCH(QString, edit);
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
+        QFETCH(bool, saveChosen);
+        QFETCH(bool, asked);
+        QFETCH(bool, replaced);
+        QFETCH(bool, saved);
+        Road r;
+        r.AnalyseModelHand();
+        // A work to bring in, then the hand as it was saved there (saving clears the change).
+        const QString other = r.home.root + QStringLiteral("Works/other.lsw");
+        r.chosen = other;
+        r.w.Save->show();
+        Click(r.w.Save->ButtonSaveWork);
+        QVERIFY(QFileInfo::exists(other));
+        r.Edit(edit);
+        const Geometry edited(r.workspace->Model);
+        const QImage picture = r.hand.handPicture();
+        const QStringList pages = r.workspace->Reading.resultPages();
+        QVERIFY(r.messages.isEmpty());
+
+        const QString savedWork = r.home.root + QStringLiteral("Works/saved.lsw");
+        r.answer = answer;
+        if (action == QLatin1String("clipboard")) {
+            QGuiApplication::clipboard()->setImage(fixtures::Photo());
+            if (QGuiApplication::clipboard()->image().isNull())
+                QSKIP("this platform keeps no clipboard");
+        }
+        // the save answers the work dialog, the load the dialog after it
+        const QString next = action == QLatin1String("work") ? other
+                             : action == QLatin1String("model")
+                                 ? r.home.root + QStringLiteral("Models/LeftSpread.jpg")
+                                 : r.home.root + QStringLiteral("Models/LeftWide.jpg");
+        SetFileChooser([&](QFileDialog& d) {
+            if (d.acceptMode() == QFileDialog::AcceptSave)
+                return saveChosen ? savedWork : QString();
+            return next;
+        });
+        if (action == QLatin1String("quit")) {
+            r.main->close();
+        } else {
+            r.w.Load->show();
+            Click(action == QLatin1String("picture") ? r.w.Load->ButtonLoadImage
+                  : action == QLatin1String("model") ? r.w.Load->ButtonLoadModel
+                  : action == QLatin1String("work")  ? r.w.Load->ButtonLoadWork
+                                                     : r.w.Load->ButtonLoadClipboard);
+        }
+        QTRY_VERIFY(!r.message->isVisible());
+        const bool quit = ApplicationTerminating();
+        SetApplicationTerminating(false);
+
+        if (!asked) {
+            QVERIFY2(r.messages.isEmpty(), qPrintable(r.messages.join(QLatin1Char('|'))));
+        } else {
+            QCOMPARE(r.messages, QStringList{DisplayText(GetTerm(QStringLiteral("MessageSaveChanges")))});
+        }
+        QCOMPARE(QFileInfo::exists(savedWork), saved);
+        if (saved) {
+            HandDocument back;
+            QVERIFY(back.loadWork(savedWork).ok());
+            QVERIFY(Geometry(back.model()) == edited);
+        }
+        if (action == QLatin1String("quit")) {
+            QCOMPARE(quit, replaced);
+            QCOMPARE(r.main->isVisible(), !replaced);
+        } else if (!replaced) {
+            // nothing came: the hand is on the workspace as it was
+            QVERIFY(r.workspace->isVisible());
+            QVERIFY(!r.w.Adjust->isVisible());
+            QVERIFY(Geometry(r.workspace->Model) == edited);
+            QCOMPARE(r.hand.handPicture(), picture);
+            QCOMPARE(r.workspace->Reading.resultPages(), pages);
+        } else if (action == QLatin1String("work")) {
+            QVERIFY(r.workspace->isVisible());
+            QVERIFY(!(Geometry(r.workspace->Model) == edited) || edit.isEmpty());
+        } else {
+            QVERIFY(r.w.Adjust->isVisible());
+            QVERIFY(r.hand.handPicture() != picture);
+        }
+    }
+
+    // Cancelling the fitting of a brought-in picture brings back the hand that was
+    // there: its picture, its model and reading on the workspace at the page shown,
+    // the palm objects window, whether it was changed (a later replacement still
+    // asks). From the start screen, the start screen comes back.
+    void cancelledFittingBringsBackTheHand_data() {
+        QTest::addColumn<bool>("handBefore");
+        QTest::addColumn<QString>("stage"); // how far the fitting got before the cancel
+        QTest::newRow("at the markers") << true << "markers";
+        QTest::newRow("after the first OK") << true << "fitted";
+        QTest::newRow("after an unrecognised hand") << true << "unrecognised";
+        QTest::newRow("from the start screen") << false << "markers";
+        QTest::newRow("from the start screen, unrecognised") << false << "unrecognised";
+    }
+    void cancelledFittingBringsBackTheHand() {
+        QFETCH(bool, handBefore);
+        QFETCH(QString, stage);
+        Road r;
+        r.answer = QStringLiteral("ButtonDiscardChanges");
+        if (handBefore) {
+            r.AnalyseModelHand();
+            r.Edit(QStringLiteral("include"));
+            Click(r.workspace->ButtonResNext);
+        }
+        const Geometry before(r.workspace->Model);
+        const QImage picture = r.hand.handPicture();
+        const QRgb background = r.hand.backgroundColor();
+        const QStringList pages = r.workspace->Reading.resultPages();
+        const int page = r.workspace->Reading.currentPage();
+        const QStringList shown = r.workspace->Reading.html();
+
+        r.chosen = r.home.root + QStringLiteral("Models/LeftWide.jpg");
+        r.w.Load->show();
+        Click(r.w.Load->ButtonLoadImage);
+        TFormAdjustNew* a = r.w.Adjust;
+        QVERIFY(a->isVisible());
+        QVERIFY(!r.workspace->isVisible());
+        QCOMPARE(r.messages.size(), handBefore ? 1 : 0);
+        if (stage == QLatin1String("fitted")) {
+            Click(a->OkButton);
+            QVERIFY(!a->NewImage);
+        } else if (stage == QLatin1String("unrecognised")) {
+            // both markers on the background: no hand in the fitted picture
+            Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), QPoint(30, 460));
+            Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), QPoint(30, 300));
+            r.answer = QStringLiteral("ButtonYes");
+            Click(a->OkButton);
+            Click(a->OkButton);
+            QTRY_COMPARE(r.messages.size(), handBefore ? 2 : 1);
+            QTRY_VERIFY(!r.message->isVisible());
+            QVERIFY(a->isVisible() && a->NewImage);
+        }
+        Click(a->CancelButton);
+        QVERIFY(!a->isVisible());
+        QCOMPARE(r.workspace->isVisible(), handBefore);
+        QCOMPARE(r.objects->isVisible(), handBefore);
+        QCOMPARE(r.main->ButtonSave->isEnabled(), handBefore);
+        QCOMPARE(r.hand.handPicture(), picture);
+        QCOMPARE(r.hand.backgroundColor(), background);
+        QVERIFY(Geometry(r.workspace->Model) == before);
+        QCOMPARE(r.workspace->Reading.resultPages(), pages);
+        QCOMPARE(r.workspace->Reading.currentPage(), page);
+        QCOMPARE(r.workspace->Reading.html(), shown);
+        if (!handBefore)
+            return;
+        QCOMPARE(r.workspace->ButtonResPrev->isVisible(), r.workspace->Reading.previousVisible());
+        // still changed: bringing in another picture asks again
+        r.messages.clear();
+        r.answer = QStringLiteral("ButtonCancel");
+        r.w.Load->show();
+        Click(r.w.Load->ButtonLoadImage);
+        QTRY_COMPARE(r.messages.size(), 1);
+        QVERIFY(r.workspace->isVisible());
     }
 
     // Markers that cannot be fitted, or a fitted picture in which no hand is found, are
