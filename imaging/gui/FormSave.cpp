@@ -100,7 +100,8 @@ void TFormSave::ButtonSaveImageClick() {
     CreateDialogs();
     ImageSaveDialog->setNameFilters(SaveImageFilters());
     ImageSaveDialog->setDirectory(WorksFolder(true));
-    const QString path = RunFileDialog(*ImageSaveDialog);
+    const QString typed = RunFileDialog(*ImageSaveDialog);
+    const QString path = PictureFileName(typed, ImageSaveDialog->selectedNameFilter());
     if (path.isEmpty())
         return;
     hide();

@@ -59,6 +59,10 @@ QStringList LoadImageFilters();
 QStringList SaveImageFilters();
 // The work filter, captioned WorkFilterName + " (*" + WorkFileExt + ")".
 QString WorkFilter();
+// A picture file name as the save window writes it: a name without the extension of
+// a picture type it writes gets the extension of the chosen save filter (one of
+// SaveImageFilters()), so that the chosen type decides the format.
+QString PictureFileName(const QString& typed, const QString& saveFilter);
 
 // The start-up creates these windows one by one at their places in its order (the save
 // window, the load window, and much later the adjustment window); each joins `windows`

@@ -656,6 +656,53 @@ private Q_SLOTS:
         }
     }
 
+    // The picture type chosen in the save dialog decides the file: a name typed
+    // without a picture extension gets the type's, and the file is of that type; a
+    // name with a picture extension keeps it.
+    void savePictureOfTheChosenType_data() {
+        QTest::addColumn<int>("filter"); // index in the save filters
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("PNG, no extension") << 6 << "hand"
+                                           << "hand.png" << QByteArray("\x89PNG");
+        QTest::newRow("JPEG, no extension") << 1 << "hand"
+                                            << "hand.jpg" << QByteArray("\xFF\xD8");
+        QTest::newRow("PhotoShop, no extension") << 2 << "hand"
+                                                 << "hand.psd" << QByteArray("8BPS");
+        QTest::newRow("PNG, ending in a dot") << 6 << "hand."
+                                              << "hand.png" << QByteArray("\x89PNG");
+        QTest::newRow("PNG, a dot in the name") << 6 << "my.hand"
+                                                << "my.hand.png" << QByteArray("\x89PNG");
+        QTest::newRow("bitmap, no extension") << 0 << "hand"
+                                              << "hand.bmp" << QByteArray("BM");
+        QTest::newRow("PNG, typed .JPG") << 6 << "hand.JPG"
+                                         << "hand.JPG" << QByteArray("\xFF\xD8");
+        QTest::newRow("TIFF, typed .png") << 3 << "hand.png"
+                                          << "hand.png" << QByteArray("\x89PNG");
+    }
+    void savePictureOfTheChosenType() {
+        QFETCH(int, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, magic);
+        Windows w;
+        w.AnalyseModelHand();
+        const QString works = w.home.root + QStringLiteral("Works/");
+        SetFileChooser([&](QFileDialog& d) {
+            // the person picks the type, then types the name
+            d.selectNameFilter(d.nameFilters().at(filter));
+            return works + typed;
+        });
+        w.save->show();
+        w.save->ButtonSaveImageClick();
+        QVERIFY(w.notices.isEmpty());
+        QCOMPARE(QDir(works).entryList(QDir::Files), QStringList{written});
+        QFile f(works + written);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(4).startsWith(magic));
+    }
+
     void missingWorksFolder() {
         Windows w;
         const QString works = QDir(w.home.root + QStringLiteral("Works")).absolutePath();
