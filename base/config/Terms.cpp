@@ -102,6 +102,7 @@ constexpr TermKey Terms[] = {
     {"ButtonDeleteUserLineHint", "FormPalmObjects", ""},
     {"ButtonPalmObjectsShowHideHint", "FormPalmObjects", ""},
     {"ButtonPalmObjectsInclExclHint", "FormPalmObjects", ""},
+    {"ButtonPalmObjectsInclExclMainLineHint", "FormPalmObjects", ""},
     {"ButtonPalmObjectControlsOnOffHint", "FormPalmObjects", ""},
     {"ButtonPalmObjectsAddHint", "FormPalmObjects", ""},
     {"ButtonPalmObjectColorHint", "FormPalmObjects", ""},

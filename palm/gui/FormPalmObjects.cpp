@@ -190,6 +190,7 @@ TFormPalmObjects::TFormPalmObjects(QWidget* parent)
     ButtonPalmObjectsInclExcl->OnClick = [this] { ButtonPalmObjectsInclExclClick(); };
     ButtonObjectColor->OnClick = [this] { ButtonObjectColorClick(); };
     connect(ListBox, &QListWidget::currentRowChanged, this, [this] { ListBoxClick(); });
+    connect(ListBox, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
 
     // 1. Caption.
     CaptionBar->SetCaption(GetTerm(QStringLiteral("FormLayersCaption")));
@@ -352,6 +353,15 @@ void TFormPalmObjects::UpdateButtons() {
                                   ButtonPalmObjectsInclExcl, ButtonPalmObjectsShowHide})
             SetButtonState(b, true);
     }
+    // The life, head and heart lines always count: nothing to include or exclude, and
+    // the hint says so.
+    const int k = SelectedEntry();
+    const bool alwaysCounted = k >= FirstLineEntry && k < FirstOptionalEntry;
+    if (alwaysCounted)
+        SetButtonState(ButtonPalmObjectsInclExcl, false);
+    ButtonPalmObjectsInclExcl->setToolTip(
+        GetTerm(alwaysCounted ? QStringLiteral("ButtonPalmObjectsInclExclMainLineHint")
+                              : QStringLiteral("ButtonPalmObjectsInclExclHint")));
 }
 
 void TFormPalmObjects::RedrawEntry(int k) {

@@ -151,6 +151,49 @@ private Q_SLOTS:
         QVERIFY(HasColour(po->Icons[size_t(entry)], l.Color.rgb()));
     }
 
+    // The life, head and heart lines always count: with one of them picked in the list
+    // the include/exclude button is out of use and its hint says why; an optional line
+    // brings the button and its own hint back.
+    void includeExcludeOnlyForOptionalLines_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("life line") << MountCount + LifeLine << false;
+        QTest::newRow("head line") << MountCount + HeadLine << false;
+        QTest::newRow("heart line") << MountCount + HeartLine << false;
+        QTest::newRow("Sun line") << MountCount + SunLine << true;
+        QTest::newRow("Voluptuousness line") << MountCount + LineCount - 1 << true;
+    }
+    void includeExcludeOnlyForOptionalLines() {
+        QFETCH(int, entry);
+        QFETCH(bool, usable);
+        QListWidget* list = po->ListBox;
+        const auto pick = [&](int k) {
+            list->scrollToItem(list->item(k));
+            const QPoint at = list->visualItemRect(list->item(k)).center();
+            SendMouse(list->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            SendMouse(list->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            QCOMPARE(po->SelectedEntry(), k);
+        };
+        TGraphicButton* button = po->ButtonPalmObjectsInclExcl;
+        const QString optionalHint = GetTerm(QStringLiteral("ButtonPalmObjectsInclExclHint"));
+        const QString alwaysHint = GetTerm(QStringLiteral("ButtonPalmObjectsInclExclMainLineHint"));
+        QVERIFY(!optionalHint.isEmpty() && !alwaysHint.isEmpty() && optionalHint != alwaysHint);
+        // from an optional line and from a mount, and back to an optional line
+        for (int from : {MountCount + SunLine, 0}) {
+            pick(from);
+            pick(entry);
+            QCOMPARE(button->isEnabled(), usable);
+            QCOMPARE(button->toolTip(), usable ? optionalHint : alwaysHint);
+        }
+        pick(MountCount + DestinyLine);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->toolTip(), optionalHint);
+        // a rebuilt list keeps the state of the entry it selects
+        select(entry);
+        QCOMPARE(button->isEnabled(), usable);
+        QCOMPARE(button->toolTip(), usable ? optionalHint : alwaysHint);
+    }
+
     void showHideAndHandles_data() {
         QTest::addColumn<int>("entry");
         QTest::newRow("mount") << 3;
