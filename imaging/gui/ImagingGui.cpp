@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace lino {
 
@@ -95,7 +98,26 @@ void SetFileChooser(FileChooser chooser) {
     g_chooser = std::move(chooser);
 }
 
+void FitOnScreen(QWidget& dialog) {
+    QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame the window system adds is known only once the dialog is shown: room
+    // for a title bar and borders is kept free.
+    const QRect room = screen->availableGeometry().adjusted(4, 32, -4, -4);
+    const QSize size = dialog.size().boundedTo(room.size());
+    dialog.setMinimumSize(dialog.minimumSize().boundedTo(size));
+    dialog.resize(size);
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : room.center());
+    r.moveLeft(std::clamp(r.left(), room.left(), room.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), room.top(), room.bottom() + 1 - r.height()));
+    dialog.move(r.topLeft());
+}
+
 QString RunFileDialog(QFileDialog& dialog) {
+    FitOnScreen(dialog);
     if (g_chooser)
         return g_chooser(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -33,7 +33,12 @@ QString& LastWorkFolder();
 // (or returns an empty text for cancel) after looking at the prepared dialog.
 using FileChooser = std::function<QString(QFileDialog& dialog)>;
 void SetFileChooser(FileChooser chooser);
+// Runs a file dialog sized and placed within the screen it opens on (FitOnScreen).
 QString RunFileDialog(QFileDialog& dialog);
+// Makes a dialog no larger than the available part of the screen of the window that
+// owns it (the primary screen without one), with room for the window's frame, and
+// places it centred over that window, inside the screen.
+void FitOnScreen(QWidget& dialog);
 
 // Notices go through the message window; tests may watch them.
 using NoticeHandler = std::function<void(const QString& termKey)>;

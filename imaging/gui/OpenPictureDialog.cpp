@@ -1,5 +1,7 @@
 #include "OpenPictureDialog.h"
 
+#include "ImagingGui.h"
+
 #include "base/jpeg/Jpeg.h"
 #include "imaging/magick/Lead.h"
 #include "skin/core/SkinImage.h"
@@ -10,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
@@ -162,7 +165,16 @@ void TFenwoldOpenPictureDialog::SelectFile(const QString& path) {
 void TFenwoldOpenPictureDialog::ShowPreview() {
     if (PaintBox->Picture.isNull())
         return;
-    TPreviewForm form(PaintBox->Picture, this);
+    // A picture larger than the screen is shown smaller, in its proportions: the window
+    // (the picture and its margin of 10) fits the room FitOnScreen leaves.
+    QImage picture = PaintBox->Picture;
+    if (QScreen* s = screen()) {
+        const QSize room = s->availableGeometry().size() - QSize(8 + 20, 36 + 20);
+        if (room.isValid() && (picture.width() > room.width() || picture.height() > room.height()))
+            picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    TPreviewForm form(picture, this);
+    FitOnScreen(form);
     form.exec();
 }
 

@@ -103,7 +103,14 @@ Level makeLevel(int level) {
     }
 
     // ---------------------------------------------------------------- workspace
-    QRect readingPane; // in main window coordinates
+    // Beside the work area a column holds the reading pane, the page buttons and the
+    // tools. At 1024 x 768 the palm objects window stands beside the workspace; at
+    // 800 x 600 there is no room beside it, so the column is packed upwards and the
+    // palm objects window lies over its free lower part (paletteSlot), clear of the
+    // reading pane and of every button.
+    const int colX = 540;
+    const int colW = wsSize.width() - colX - 14;
+    QRect paletteSlot; // in main window coordinates, 800 x 600 only
     {
         Window w = makeWindow("FormLinoscope", wsSize, "FormMain2.fcc", SharedStrip);
         w.position = wsPos;
@@ -113,18 +120,18 @@ Level makeLevel(int level) {
         b.slider("SliderVPos", QRect(6, 10, 18, 481), "SliderVPosButton", QSize(18, 26));
         b.slider("SliderHPos", QRect(28, 495, 482, 18), "SliderHPosButton", QSize(26, 18));
         b.slider("SliderScale", QRect(514, 10, 18, 481), "SliderScaleButton", QSize(18, 26));
-        const int colX = 540;
-        const int colW = wsSize.width() - colX - 14;
-        b.label("LabelInference", QRect(colX + 4, 14, colW - 8, 22));
-        const int viewerH = big ? 410 : 318;
-        b.add("HTMLViewer", Kind::Html, QRect(colX, 40, colW, viewerH));
-        readingPane = QRect(colX, 40, colW, viewerH).translated(wsPos);
-        const int navY = 40 + viewerH + 10;
+        const int viewerTop = big ? 40 : 34;
+        b.label("LabelInference", QRect(colX + 4, big ? 14 : 10, colW - 8, big ? 22 : 20));
+        const int viewerH = big ? 410 : 172;
+        b.add("HTMLViewer", Kind::Html, QRect(colX, viewerTop, colW, viewerH));
+        const int navY = viewerTop + viewerH + (big ? 10 : 6);
         const int mid = colX + colW / 2;
         b.button("ButtonResPrev", QRect(mid - 52, navY, 44, 34), Icon::ArrowLeft, ButtonStyle::Pill);
         b.button("ButtonResNext", QRect(mid + 8, navY, 44, 34), Icon::ArrowRight, ButtonStyle::Pill);
-        const int toolY = big ? navY + 56 : navY + 50;
+        const int toolY = big ? navY + 56 : navY + 40;
         const int tx = colX + (colW - 4 * 40 - 3 * 10) / 2;
+        if (!big)
+            paletteSlot = QRect(colX, toolY + 44, colW, wsSize.height() - toolY - 46).translated(wsPos);
         b.button("ScaleButton", QRect(tx, toolY, 40, 40), Icon::Magnifier, ButtonStyle::Round);
         b.button("CenterButton", QRect(tx + 50, toolY, 40, 40), Icon::Crosshair, ButtonStyle::Round);
         b.button("FilterButton", QRect(tx + 100, toolY, 40, 40), Icon::Wand, ButtonStyle::Round);
@@ -146,8 +153,6 @@ Level makeLevel(int level) {
         w.captionHeight = 0;
         Builder b{w};
         b.add("ResImage", Kind::Image, QRect(28, 18, 482, 481));
-        const int colX = 540;
-        const int colW = wsSize.width() - colX - 14;
         // how to place the two markers, beside the side picture of the confirmed mode
         b.emblem(EmblemKind::Markers, QRect(colX, 18, colW - 48, 250));
         b.label("LabelAdjustHint", QRect(colX + 8, 18 + 250 - 64, colW - 48 - 16, 58));
@@ -161,25 +166,25 @@ Level makeLevel(int level) {
     }
 
     // ---------------------------------------------------------------- palm objects
-    // At 1024 x 768 the window stands beside the workspace. At 800 x 600 there is
-    // no room beside it: a shorter, narrower window lies over the lower part of
-    // the reading pane, clear of the work area, its sliders and every button of
-    // the workspace (the one that hides this window included).
+    // At 1024 x 768 the window stands beside the workspace. At 800 x 600 a shorter,
+    // narrower window fills the free lower part of the workspace's column, clear of
+    // the reading pane, the work area with its sliders and every button of the
+    // workspace (the one that hides this window included).
     {
-        const QSize size = big ? QSize(250, 347) : QSize(236, 284);
+        const QSize size = big ? QSize(250, 347) : QSize(236, 218);
         Window w = makeWindow("FormPalmObjects", size, "FormLayr.psd", SharedStrip);
         w.skinSection = "FormLayers";
         w.position = big ? QPoint(772, 100)
-                         : QPoint(readingPane.left() + (readingPane.width() - size.width()) / 2,
-                                  readingPane.bottom() + 1 - size.height());
+                         : QPoint(paletteSlot.left() + (paletteSlot.width() - size.width()) / 2,
+                                  paletteSlot.bottom() + 1 - size.height());
         w.captionHeight = 22;
         Builder b{w};
         b.captionBar(true);
-        // the list shows whole entries of 50 pixels: five, or four on the small screen
+        // the list shows whole entries of 50 pixels: five, or three on the small screen
         const int margin = big ? 16 : 12;
         b.add("ListBox", Kind::ListBox,
-              QRect(margin, big ? 34 : 30, size.width() - 2 * margin, big ? 250 : 200));
-        const int y = big ? 298 : 238;
+              QRect(margin, big ? 34 : 26, size.width() - 2 * margin, big ? 250 : 150));
+        const int y = big ? 298 : 180;
         const int side = big ? 34 : 32, step = big ? 37 : 36;
         const int x0 = (size.width() - 5 * step - side) / 2;
         const Icon icons[6] = {Icon::Handles, Icon::PenPlus,   Icon::Trash,

@@ -4,6 +4,7 @@
 
 #include "tests/common/WorkspaceFixture.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -192,6 +193,35 @@ private Q_SLOTS:
         select(entry);
         QCOMPARE(button->isEnabled(), usable);
         QCOMPARE(button->toolTip(), usable ? optionalHint : alwaysHint);
+    }
+
+    // On the small screen the window lies over the workspace: it leaves every control
+    // of the workspace free (the reading pane and its heading too) and stays inside
+    // the main window.
+    void leavesTheWorkspaceControlsFree() {
+        QVERIFY(po->isVisible());
+        QVERIFY(ws->isVisible());
+        const QRect palm = po->frameGeometry();
+        QVERIFY(!palm.isEmpty());
+        QVERIFY(w->main->frameGeometry().contains(palm));
+        QStringList checked;
+        for (QWidget* c : ws->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QString name = c->objectName();
+            // the sliders' thumbs ride inside their sliders
+            if (name.isEmpty() ||
+                (name.startsWith(QLatin1String("Slider")) && name.endsWith(QLatin1String("Button"))))
+                continue;
+            if (!qobject_cast<TGraphicButton*>(c) && !qobject_cast<TGraphicSlider*>(c) &&
+                !qobject_cast<QLabel*>(c) && c != ws->WorkArea && name != QLatin1String("HTMLViewer"))
+                continue;
+            const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+            QVERIFY2(!r.intersects(palm),
+                     qPrintable(name + QStringLiteral(" lies under the palm objects window")));
+            checked << name;
+        }
+        for (const char* name :
+             {"HTMLViewer", "LabelInference", "WorkArea", "ButtonPalmObjects", "ButtonResNext"})
+            QVERIFY2(checked.contains(QLatin1String(name)), name);
     }
 
     void showHideAndHandles_data() {

@@ -459,9 +459,10 @@ void TestSkingen::palmObjectsLeaveTheWorkspaceFree_data() {
     outlinesAreCutCleanly_data();
 }
 
-// The palm objects window, shown beside or over the workspace, covers neither
-// the work area with its sliders nor any of the workspace's buttons (the one
-// that hides the window among them), and stays on the screen.
+// The palm objects window, shown beside or over the workspace, covers none of the
+// workspace's controls: not the work area with its sliders, not the reading pane
+// and its heading, not a button (the one that hides the window among them); and
+// it stays on the screen.
 void TestSkingen::palmObjectsLeaveTheWorkspaceFree() {
     QFETCH(QString, folder);
     TZovInterfaceInfo info;
@@ -480,10 +481,8 @@ void TestSkingen::palmObjectsLeaveTheWorkspaceFree() {
             controls << r.ObjectName;
     QVERIFY(controls.contains("WORKAREA"));
     QVERIFY(controls.contains("BUTTONPALMOBJECTS"));
+    QVERIFY(controls.contains("HTMLVIEWER"));
     for (const QString& name : controls) {
-        // the reading pane and its heading may lie under the window
-        if (name == "HTMLVIEWER" || name == "LABELINFERENCE")
-            continue;
         const QRect r = placed(info, "FormLinoscope." + name + ".").translated(workspace);
         QVERIFY2(!r.intersects(palm), qPrintable(QString("%1 lies under the palm objects window").arg(name)));
     }
