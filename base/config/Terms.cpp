@@ -76,6 +76,7 @@ constexpr TermKey Terms[] = {
     {"CenterButtonHint", "FormLinoscope", ""},
     {"ButtonResPrevHint", "FormLinoscope", ""},
     {"ButtonResNextHint", "FormLinoscope", ""},
+    {"PageOfPages", "FormLinoscope", "page %1 of %2"},
     {"ResultButtonHint", "FormLinoscope", ""},
     {"ButtonRefreshHint", "FormLinoscope", ""},
     {"MessageInvalidCalculate", "FormLinoscope", ""},

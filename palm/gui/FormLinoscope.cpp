@@ -107,6 +107,11 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     HTMLViewer->SetPrintTableBackground(true);
     ButtonResPrev = MakeButton(QStringLiteral("ButtonResPrev"), QRect(607, 368, 44, 34));
     ButtonResNext = MakeButton(QStringLiteral("ButtonResNext"), QRect(667, 368, 44, 34));
+    LabelPagePosition = new QLabel(this);
+    LabelPagePosition->setObjectName(QStringLiteral("LabelPagePosition"));
+    LabelPagePosition->setGeometry(544, 404, 230, 18);
+    LabelPagePosition->setAlignment(Qt::AlignCenter);
+    LabelPagePosition->hide();
     ScaleButton = MakeButton(QStringLiteral("ScaleButton"), QRect(564, 418, 40, 40));
     CenterButton = MakeButton(QStringLiteral("CenterButton"), QRect(614, 418, 40, 40));
     FilterButton = MakeButton(QStringLiteral("FilterButton"), QRect(664, 418, 40, 40));
@@ -219,6 +224,7 @@ void TFormLinoscope::FormShow() {
     ShowPageInViewer();
     ButtonResPrev->hide();
     ButtonResNext->hide();
+    ShowPagePosition(false);
 }
 
 void TFormLinoscope::FormHide() {
@@ -319,6 +325,7 @@ void TFormLinoscope::HandRestored() {
     ShowPageInViewer();
     ButtonResPrev->setVisible(Reading.previousVisible());
     ButtonResNext->setVisible(Reading.nextVisible());
+    ShowPagePosition(Reading.composePage(QString()) != Reading.html());
     PaintWorkspace();
     if (m_palmObjects && m_palmObjectsShown) {
         if (m_palmObjects->isVisible())
@@ -339,6 +346,16 @@ void TFormLinoscope::ShowPageInViewer() {
     HTMLViewer->LoadStrings(Reading.html());
 }
 
+void TFormLinoscope::ShowPagePosition(bool pageShown) {
+    const int count = int(Reading.resultPages().size());
+    const int page = Reading.currentPage();
+    const bool shown = pageShown && page >= 0 && page < count;
+    if (shown)
+        LabelPagePosition->setText(
+            GetTerm(QStringLiteral("PageOfPages"), QStringLiteral("page %1 of %2")).arg(page + 1).arg(count));
+    LabelPagePosition->setVisible(shown);
+}
+
 bool TFormLinoscope::RefreshReading() {
     return m_document.refreshReading();
 }
@@ -348,6 +365,7 @@ void TFormLinoscope::ShowReading() {
     ShowPageInViewer();
     ButtonResPrev->setVisible(Reading.previousVisible());
     ButtonResNext->setVisible(Reading.nextVisible());
+    ShowPagePosition(true);
     if (TFormPopup* popup = FormPopup()) {
         popup->show();
         popup->raise();
@@ -366,6 +384,7 @@ void TFormLinoscope::ButtonResPrevClick(TGraphicButton* sender) {
     ShowPageInViewer();
     ButtonResPrev->setVisible(Reading.previousVisible());
     ButtonResNext->setVisible(Reading.nextVisible());
+    ShowPagePosition(true);
 }
 
 void TFormLinoscope::TimerTimer() {

@@ -58,6 +58,7 @@ public:
     THtmlViewer* HTMLViewer;
     TGraphicButton* ButtonResPrev;
     TGraphicButton* ButtonResNext;
+    QLabel* LabelPagePosition; // "page 3 of 9" beside the page buttons while a page is shown
     QLabel* LabelInference;
     TGraphicButton* ResultButton;
     TGraphicButton* ButtonRefresh;
@@ -149,6 +150,8 @@ private:
     static void SetSliderValue(TGraphicSlider* slider, int value);
     bool AddModeOn() const;
     void ShowPageInViewer();
+    // Shows the page position when a result page is shown, hides it otherwise.
+    void ShowPagePosition(bool pageShown);
     void ReleaseToolButtons();
     void ShowHand();
     int HitTest(QPoint p, int* dx, int* dy, int* userLine) const;

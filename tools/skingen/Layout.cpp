@@ -125,9 +125,15 @@ Level makeLevel(int level) {
         const int viewerH = big ? 410 : 172;
         b.add("HTMLViewer", Kind::Html, QRect(colX, viewerTop, colW, viewerH));
         const int navY = viewerTop + viewerH + (big ? 10 : 6);
-        const int mid = colX + colW / 2;
-        b.button("ButtonResPrev", QRect(mid - 52, navY, 44, 34), Icon::ArrowLeft, ButtonStyle::Pill);
-        b.button("ButtonResNext", QRect(mid + 8, navY, 44, 34), Icon::ArrowRight, ButtonStyle::Pill);
+        // the page buttons at the ends of the row (the refresh button after them), the
+        // page position ("page 3 of 9") between them when there is room, else under them
+        const QRect prev(colX + 4, navY, 44, 34);
+        const QRect next(colX + colW - 30 - 8 - 44, navY, 44, 34);
+        b.button("ButtonResPrev", prev, Icon::ArrowLeft, ButtonStyle::Pill);
+        b.button("ButtonResNext", next, Icon::ArrowRight, ButtonStyle::Pill);
+        const QRect between(prev.right() + 5, navY + 7, next.left() - prev.right() - 9, 20);
+        b.label("LabelPagePosition",
+                between.width() >= 96 ? between : QRect(colX + 4, navY + 36, colW - 8, 18));
         const int toolY = big ? navY + 56 : navY + 40;
         const int tx = colX + (colW - 4 * 40 - 3 * 10) / 2;
         if (!big)

@@ -129,6 +129,39 @@ private Q_SLOTS:
         QVERIFY(!ws->ButtonResNext->isHidden());
     }
 
+    // Beside the page buttons the workspace tells which page of how many is shown; the
+    // workspace shown afresh shows the frame page alone, without a position.
+    void pagePosition() {
+        auto* label = ws->findChild<QLabel*>(QStringLiteral("LabelPagePosition"));
+        QVERIFY(label);
+        // a fresh reading starts at its first page
+        ws->ResetReadingSigns();
+        QVERIFY(ws->RefreshReading());
+        ws->TimerTimer();
+        const int count = int(ws->Reading.resultPages().size());
+        QVERIFY(count >= 2);
+        const QString term = GetTerm(QStringLiteral("PageOfPages"));
+        QVERIFY(term.contains(QLatin1String("%1")) && term.contains(QLatin1String("%2")));
+        const auto position = [&](int page) { return term.arg(page).arg(count); };
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), position(1));
+        for (int page = 2; page <= count; ++page) {
+            fixtures::ClickCentre(ws->ButtonResNext);
+            QCOMPARE(label->text(), position(page));
+        }
+        fixtures::ClickCentre(ws->ButtonResPrev);
+        QCOMPARE(label->text(), position(count - 1));
+        // beside the buttons, clear of every other control, the longest text fits
+        for (QWidget* other : ws->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != label && other->isVisible())
+                QVERIFY2(!label->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+        QVERIFY(std::abs(label->geometry().center().y() - ws->ButtonResNext->geometry().center().y()) <= 40);
+        QVERIFY(label->fontMetrics().horizontalAdvance(position(count)) <= label->width());
+        ws->hide();
+        ws->show();
+        QVERIFY(label->isHidden());
+    }
+
     void unrecognisedHandGivesNotice() {
         QImage black(482, 481, QImage::Format_ARGB32);
         black.fill(Qt::black);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -194,6 +195,8 @@ private Q_SLOTS:
     void cellsLieInTheirStrips();
     void palmObjectsLeaveTheWorkspaceFree_data();
     void palmObjectsLeaveTheWorkspaceFree();
+    void pagePositionBesideThePageButtons_data();
+    void pagePositionBesideThePageButtons();
 };
 
 void TestSkingen::committedArtIsReproducible() {
@@ -486,6 +489,34 @@ void TestSkingen::palmObjectsLeaveTheWorkspaceFree() {
         const QRect r = placed(info, "FormLinoscope." + name + ".").translated(workspace);
         QVERIFY2(!r.intersects(palm), qPrintable(QString("%1 lies under the palm objects window").arg(name)));
     }
+}
+
+void TestSkingen::pagePositionBesideThePageButtons_data() {
+    outlinesAreCutCleanly_data();
+}
+
+// The page position of the reading ("page 3 of 9") lies beside the page buttons, clear
+// of every other control of the workspace, wide enough for two-digit numbers.
+void TestSkingen::pagePositionBesideThePageButtons() {
+    QFETCH(QString, folder);
+    TZovInterfaceInfo info;
+    QVERIFY(loadDescription(info, folder));
+    const QRect label = placed(info, "FormLinoscope.LabelPagePosition.");
+    QVERIFY(!label.isEmpty());
+    for (const TParamInfoRecord& r : info.Records()) {
+        if (r.Section != "FORMLINOSCOPE" || r.Parameter != "LEFT" || r.ObjectName.isEmpty() ||
+            r.ObjectName == "LABELPAGEPOSITION")
+            continue;
+        const QRect other = placed(info, "FormLinoscope." + r.ObjectName + ".");
+        QVERIFY2(!other.intersects(label), qPrintable(r.ObjectName));
+    }
+    for (const char* button : {"ButtonResPrev", "ButtonResNext"}) {
+        const QRect b = placed(info, QString("FormLinoscope.%1.").arg(button));
+        QVERIFY2(std::abs(b.center().y() - label.center().y()) <= 40, button);
+    }
+    QFont font(info.GetValue("FormLinoscope.LabelPagePosition.FontName"));
+    font.setPointSize(value(info, "FormLinoscope.LabelPagePosition.FontSize"));
+    QVERIFY(QFontMetrics(font).horizontalAdvance("page 88 of 88") <= label.width());
 }
 
 QTEST_MAIN(TestSkingen)
