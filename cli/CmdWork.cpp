@@ -31,26 +31,24 @@ const char* const workUsage =
     "Exit status: 0 done, 2 unreadable or bad input, 3 hand not recognised.\n";
 
 int showWork(const QString& path) {
+    const auto cannotRead = [&](const QString& why) {
+        cliErr() << "linoscope-cli work: cannot read " << path << ": " << why << "\n";
+        return 2;
+    };
     const lino::CompoundListing listing = lino::ListCompoundFile(QFile::encodeName(path).toStdString());
-    if (!listing.ok()) {
-        cliErr() << "linoscope-cli work: cannot read " << path << ": "
-                 << QString::fromStdString(listing.error) << "\n";
-        return 2;
-    }
-    try {
-        cliOut() << "Streams of " << path << ":\n";
-        for (const auto& e : listing.entries)
-            cliOut() << "  " << QString::fromStdString(e.name).leftJustified(16) << " "
-                     << (e.isStorage ? QStringLiteral("storage") : QStringLiteral("%1 bytes").arg(e.size))
-                     << "\n";
-        const QStringList lines = lino::ReadWorkFileLines(path);
-        cliOut() << "ListFile.txt (" << lines.size() << " lines):\n";
-        for (const QString& l : lines)
-            cliOut() << l << "\n";
-    } catch (const std::exception& e) {
-        cliErr() << "linoscope-cli work: cannot read " << path << ": " << e.what() << "\n";
-        return 2;
-    }
+    if (!listing.ok())
+        return cannotRead(QString::fromStdString(listing.error));
+    cliOut() << "Streams of " << path << ":\n";
+    for (const auto& e : listing.entries)
+        cliOut() << "  " << QString::fromStdString(e.name).leftJustified(16) << " "
+                 << (e.isStorage ? QStringLiteral("storage") : QStringLiteral("%1 bytes").arg(e.size))
+                 << "\n";
+    const lino::WorkFileLines text = lino::ReadWorkFileLines(path);
+    if (!text.ok())
+        return cannotRead(text.text);
+    cliOut() << "ListFile.txt (" << text.lines.size() << " lines):\n";
+    for (const QString& l : text.lines)
+        cliOut() << l << "\n";
     return 0;
 }
 

@@ -22,14 +22,14 @@ struct CompoundEntry {
 };
 
 // Bytes built or read, or why that failed (`error` is never empty on failure).
-struct CompoundBytes {
+struct [[nodiscard]] CompoundBytes {
     std::vector<std::uint8_t> data;
     std::string error;
     bool ok() const { return error.empty(); }
 };
 
 // The streams of a compound file, or why they could not be listed.
-struct CompoundListing {
+struct [[nodiscard]] CompoundListing {
     std::vector<CompoundEntry> entries;
     std::string error;
     bool ok() const { return error.empty(); }

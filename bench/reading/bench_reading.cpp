@@ -6,8 +6,8 @@
 #include "base/config/Config.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
-#include "tests/common/SyntheticHand.h"
 #include "tests/common/DataHome.h"
+#include "tests/common/SyntheticHand.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -48,8 +48,12 @@ BENCHMARK(BM_BuildWorkFile)->Unit(benchmark::kMillisecond);
 void BM_SaveWorkFile(benchmark::State& state) {
     PalmModel model = analysedHand();
     const QString path = scratch().filePath("bench.lin");
-    for (auto _ : state)
-        SaveWorkFile(model, path, qRgb(40, 90, 160));
+    for (auto _ : state) {
+        if (const WorkFileResult saved = SaveWorkFile(model, path, qRgb(40, 90, 160)); !saved.ok()) {
+            state.SkipWithError(qPrintable(saved.text));
+            break;
+        }
+    }
 }
 BENCHMARK(BM_SaveWorkFile)->Unit(benchmark::kMillisecond);
 
@@ -57,7 +61,8 @@ BENCHMARK(BM_SaveWorkFile)->Unit(benchmark::kMillisecond);
 void BM_LoadWorkFile(benchmark::State& state) {
     PalmModel model = analysedHand();
     const QString path = scratch().filePath("load.lin");
-    SaveWorkFile(model, path, qRgb(40, 90, 160));
+    if (const WorkFileResult saved = SaveWorkFile(model, path, qRgb(40, 90, 160)); !saved.ok())
+        state.SkipWithError(qPrintable(saved.text));
     for (auto _ : state) {
         PalmModel loaded;
         benchmark::DoNotOptimize(LoadWorkFile(loaded, path));
@@ -69,10 +74,11 @@ BENCHMARK(BM_LoadWorkFile)->Unit(benchmark::kMillisecond);
 void BM_ReadWorkFileStreams(benchmark::State& state) {
     PalmModel model = analysedHand();
     const QString path = scratch().filePath("streams.lin");
-    SaveWorkFile(model, path, qRgb(40, 90, 160));
+    if (const WorkFileResult saved = SaveWorkFile(model, path, qRgb(40, 90, 160)); !saved.ok())
+        state.SkipWithError(qPrintable(saved.text));
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReadWorkFileBitmap(path));
-        benchmark::DoNotOptimize(ParseListFile(ReadWorkFileLines(path)));
+        benchmark::DoNotOptimize(ParseListFile(ReadWorkFileLines(path).lines));
     }
 }
 BENCHMARK(BM_ReadWorkFileStreams)->Unit(benchmark::kMicrosecond);

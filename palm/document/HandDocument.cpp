@@ -79,13 +79,11 @@ HandResult HandDocument::analyseNewHand(const QImage& fitted) {
 
 HandResult HandDocument::loadWork(const QString& path) {
     bool detected = false;
-    try {
-        if (LoadWorkFile(m_model, path, &detected) != 1)
-            return HandResult::failure(HandResult::Error::NoWork,
-                                       QStringLiteral("the work file holds no model"));
-    } catch (const WorkFileError& e) {
-        return HandResult::failure(HandResult::Error::Unreadable, QString::fromUtf8(e.what()));
-    }
+    if (const WorkFileResult loaded = LoadWorkFile(m_model, path, &detected); !loaded.ok())
+        return loaded.error == WorkFileResult::Error::NoModel
+                   ? HandResult::failure(HandResult::Error::NoWork,
+                                         QStringLiteral("the work file holds no model"))
+                   : HandResult::failure(HandResult::Error::Unreadable, loaded.text);
     m_analysis = {detected, detected && m_model.ModelIsPlausible()};
     m_kept.reset();
     setModified(false);
@@ -95,11 +93,8 @@ HandResult HandDocument::loadWork(const QString& path) {
 }
 
 HandResult HandDocument::saveWork(const QString& path) {
-    try {
-        SaveWorkFile(m_model, path, m_background);
-    } catch (const WorkFileError& e) {
-        return HandResult::failure(HandResult::Error::CannotWrite, QString::fromUtf8(e.what()));
-    }
+    if (const WorkFileResult saved = SaveWorkFile(m_model, path, m_background); !saved.ok())
+        return HandResult::failure(HandResult::Error::CannotWrite, saved.text);
     setModified(false);
     return {};
 }

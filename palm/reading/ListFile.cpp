@@ -2,8 +2,6 @@
 
 #include "base/config/Config.h"
 
-#include <string>
-
 namespace lino {
 
 namespace {
@@ -33,20 +31,26 @@ bool strictInt(const QString& text, int& value) {
     return true;
 }
 
+// What is wrong with the text; thrown by Reader and caught in ParseListFile.
+struct BadText {
+    QString error;
+};
+
 class Reader {
 public:
     explicit Reader(const QStringList& lines) : lines_(lines) {}
     const QString& line(int n) const {
         if (n >= lines_.size())
-            throw ListFileError("line " + std::to_string(n + 1) + " is missing");
+            throw BadText{QStringLiteral("line ") + QString::number(n + 1) + QStringLiteral(" is missing")};
         return lines_[n];
     }
     int field(int n, int k) const {
         const QString text = FirstField(line(n), k);
         int v = 0;
         if (!strictInt(text, v))
-            throw ListFileError("line " + std::to_string(n + 1) + ", field " + std::to_string(k) + ": \"" +
-                                text.left(20).toStdString() + "\" is not an integer");
+            throw BadText{QStringLiteral("line ") + QString::number(n + 1) + QStringLiteral(", field ") +
+                          QString::number(k) + QStringLiteral(": \"") + text.left(20) +
+                          QStringLiteral("\" is not an integer")};
         return v;
     }
     QPoint point(int n, int k) const { return QPoint(field(n, k), field(n, k + 1)); }
@@ -118,7 +122,9 @@ QStringList SplitListFileLines(const QByteArray& content) {
     return lines;
 }
 
-WorkGeometry ParseListFile(const QStringList& lines) {
+namespace {
+
+WorkGeometry readGeometry(const QStringList& lines) {
     const Reader r(lines);
     WorkGeometry g;
     for (int i = 0; i < 8; ++i)
@@ -140,6 +146,18 @@ WorkGeometry ParseListFile(const QStringList& lines) {
         g.userLines.push_back(u);
     }
     return g;
+}
+
+} // namespace
+
+ListFileResult ParseListFile(const QStringList& lines) {
+    ListFileResult result;
+    try {
+        result.geometry = readGeometry(lines);
+    } catch (const BadText& bad) {
+        result.error = bad.error;
+    }
+    return result;
 }
 
 WorkGeometry GeometryOf(const PalmModel& model) {
@@ -188,8 +206,11 @@ QStringList BuildListFile(const PalmModel& model) {
     return BuildListFile(GeometryOf(model));
 }
 
-void ParseListFile(const QStringList& lines, PalmModel& model) {
-    ApplyGeometry(model, ParseListFile(lines));
+ListFileResult ParseListFile(const QStringList& lines, PalmModel& model) {
+    ListFileResult result = ParseListFile(lines);
+    if (result.ok())
+        ApplyGeometry(model, result.geometry);
+    return result;
 }
 
 } // namespace lino

@@ -8,16 +8,9 @@
 #include <QStringList>
 
 #include <array>
-#include <stdexcept>
 #include <vector>
 
 namespace lino {
-
-// An error in the text of a work file (missing line, field that is not an integer).
-class ListFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The part of the palm model a work file stores, in the order of "ListFile.txt".
 struct WorkGeometry {
@@ -49,10 +42,17 @@ QByteArray ListFileBytes(const QStringList& lines);
 // (CR LF counts as one line end). A final line end adds no empty line.
 QStringList SplitListFileLines(const QByteArray& content);
 
-// Reads the geometry from the text lines. Throws ListFileError naming the line
-// and field when a line is missing or a field is not a decimal integer.
-WorkGeometry ParseListFile(const QStringList& lines);
+// The geometry read from the text lines, or what is wrong with the text.
+struct [[nodiscard]] ListFileResult {
+    WorkGeometry geometry;
+    QString error; // names the line and field at fault; empty when the text was read
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the geometry from the text lines. Fails, naming the line and field, when
+// a line is missing or a field is not a decimal integer.
+ListFileResult ParseListFile(const QStringList& lines);
 // Parses and applies to the model (the model is untouched when parsing fails).
-void ParseListFile(const QStringList& lines, PalmModel& model);
+ListFileResult ParseListFile(const QStringList& lines, PalmModel& model);
 
 } // namespace lino

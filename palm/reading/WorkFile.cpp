@@ -22,8 +22,21 @@ std::vector<std::uint8_t> toVector(const QByteArray& b) {
                                      reinterpret_cast<const std::uint8_t*>(b.constData()) + b.size());
 }
 
+QByteArray toByteArray(const std::vector<std::uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
 std::string nativePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+using Error = WorkFileResult::Error;
+
+template <class Result> Result failure(Error error, const QString& text) {
+    Result result;
+    result.error = error;
+    result.text = text;
+    return result;
 }
 
 } // namespace
@@ -32,79 +45,100 @@ QImage WorkFilePreview(const QImage& palmImage, QRgb background) {
     return FitPictureIntoBox(palmImage, WorkPreviewSize, WorkPreviewSize, background);
 }
 
-QByteArray BuildWorkFile(PalmModel& model, QRgb background) {
+WorkFileBytes BuildWorkFile(PalmModel& model, QRgb background) {
     if (model.PalmImage.isNull())
-        throw WorkFileError("there is no hand picture to save");
+        return failure<WorkFileBytes>(Error::CannotWrite, QStringLiteral("there is no hand picture to save"));
     std::vector<CompoundStream> streams;
     streams.push_back({ListFileStream, toVector(ListFileBytes(BuildListFile(model)))});
 
     SetAlphaChannel(model.PalmImage, 255);
     const QByteArray jpeg = EncodeJpeg(WorkFilePreview(model.PalmImage, background), WorkPreviewQuality);
     if (jpeg.isEmpty())
-        throw WorkFileError("the preview picture cannot be encoded");
+        return failure<WorkFileBytes>(Error::CannotWrite,
+                                      QStringLiteral("the preview picture cannot be encoded"));
     streams.push_back({PreviewStream, toVector(jpeg)});
     streams.push_back({HandBitmapStream, toVector(EncodeWindowsBitmap32(model.PalmImage))});
 
     const CompoundBytes built = BuildCompoundFile(streams);
     if (!built.ok())
-        throw WorkFileError(built.error);
-    return QByteArray(reinterpret_cast<const char*>(built.data.data()),
-                      static_cast<qsizetype>(built.data.size()));
+        return failure<WorkFileBytes>(Error::CannotWrite, QString::fromStdString(built.error));
+    WorkFileBytes result;
+    result.bytes = toByteArray(built.data);
+    return result;
 }
 
-void SaveWorkFile(PalmModel& model, const QString& path, QRgb background) {
-    const QByteArray bytes = BuildWorkFile(model, background);
+WorkFileResult SaveWorkFile(PalmModel& model, const QString& path, QRgb background) {
+    const WorkFileBytes built = BuildWorkFile(model, background);
+    if (!built.ok())
+        return built;
+    const auto cannotWrite = [&](const QString& why) {
+        return failure<WorkFileResult>(Error::CannotWrite,
+                                       QStringLiteral("cannot write ") + path + QStringLiteral(": ") + why);
+    };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw WorkFileError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size()) {
-        const std::string why = file.errorString().toStdString();
+        return cannotWrite(file.errorString());
+    if (file.write(built.bytes) != built.bytes.size()) {
+        const QString why = file.errorString();
         file.cancelWriting();
-        throw WorkFileError("cannot write " + path.toStdString() + ": " + why);
+        return cannotWrite(why);
     }
     if (!file.commit())
-        throw WorkFileError("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        return cannotWrite(file.errorString());
+    return {};
 }
 
-QByteArray ReadWorkFileStream(const QString& path, const char* stream, qint64 maxSize) {
+WorkFileBytes ReadWorkFileStream(const QString& path, const char* stream, qint64 maxSize) {
     const CompoundBytes read = ReadCompoundStream(nativePath(path), stream, maxSize);
     if (!read.ok())
-        throw WorkFileError(read.error);
-    return QByteArray(reinterpret_cast<const char*>(read.data.data()),
-                      static_cast<qsizetype>(read.data.size()));
+        return failure<WorkFileBytes>(Error::Unreadable, QString::fromStdString(read.error));
+    WorkFileBytes result;
+    result.bytes = toByteArray(read.data);
+    return result;
 }
 
-QImage ReadWorkFileBitmap(const QString& path) {
-    const QByteArray data = ReadWorkFileStream(path, HandBitmapStream, MaxHandBitmapStreamSize);
+WorkFileBitmap ReadWorkFileBitmap(const QString& path) {
+    const WorkFileBytes data = ReadWorkFileStream(path, HandBitmapStream, MaxHandBitmapStreamSize);
+    if (!data.ok())
+        return failure<WorkFileBitmap>(data.error, data.text);
+    WorkFileBitmap result;
     QString why;
-    QImage picture = DecodeWindowsBitmap(data, &why);
-    if (picture.isNull())
-        throw WorkFileError("\"hand.bmp\" does not decode: " + why.toStdString());
-    return picture;
+    result.picture = DecodeWindowsBitmap(data.bytes, &why);
+    if (result.picture.isNull())
+        return failure<WorkFileBitmap>(Error::Unreadable,
+                                       QStringLiteral("\"hand.bmp\" does not decode: ") + why);
+    return result;
 }
 
-QStringList ReadWorkFileLines(const QString& path) {
-    return SplitListFileLines(ReadWorkFileStream(path, ListFileStream, MaxListFileStreamSize));
+WorkFileLines ReadWorkFileLines(const QString& path) {
+    const WorkFileBytes data = ReadWorkFileStream(path, ListFileStream, MaxListFileStreamSize);
+    if (!data.ok())
+        return failure<WorkFileLines>(data.error, data.text);
+    WorkFileLines result;
+    result.lines = SplitListFileLines(data.bytes);
+    return result;
 }
 
-int LoadWorkFile(PalmModel& model, const QString& path, bool* detected) {
-    const QImage picture = ReadWorkFileBitmap(path);
-    const QStringList lines = ReadWorkFileLines(path);
-    if (lines.isEmpty())
-        return -1;
-    WorkGeometry geometry;
-    try {
-        geometry = ParseListFile(lines);
-    } catch (const ListFileError& e) {
-        throw WorkFileError(std::string("\"ListFile.txt\": ") + e.what());
-    }
-    const bool ok = PrepareAndDetect(model, picture);
+WorkFileResult LoadWorkFile(PalmModel& model, const QString& path, bool* detected) {
+    const WorkFileBitmap picture = ReadWorkFileBitmap(path);
+    if (!picture.ok())
+        return picture;
+    const WorkFileLines text = ReadWorkFileLines(path);
+    if (!text.ok())
+        return text;
+    if (text.lines.isEmpty())
+        return failure<WorkFileResult>(Error::NoModel, QStringLiteral("\"ListFile.txt\" holds no line"));
+    const ListFileResult parsed = ParseListFile(text.lines);
+    if (!parsed.ok())
+        return failure<WorkFileResult>(Error::Unreadable,
+                                       QStringLiteral("\"ListFile.txt\": ") + parsed.error);
+    const bool ok = PrepareAndDetect(model, picture.picture);
     if (detected)
         *detected = ok;
     // The analysis emptied the user lines; the stored ones are appended.
     model.UserLines.clear();
-    ApplyGeometry(model, geometry);
-    return 1;
+    ApplyGeometry(model, parsed.geometry);
+    return {};
 }
 
 } // namespace lino

@@ -5,16 +5,32 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace lino {
 
 class PalmModel;
 
-// A work file that cannot be written or read; the message names the reason.
-class WorkFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// The outcome of writing or reading a work file: done, or why not.
+struct [[nodiscard]] WorkFileResult {
+    enum class Error {
+        None,
+        NoModel,     // "ListFile.txt" holds no line: a work file without a model
+        Unreadable,  // the file or one of its streams is missing or damaged
+        CannotWrite, // no picture to save, or the file cannot be built or written
+    };
+    Error error = Error::None;
+    QString text; // names the reason; empty when done
+    bool ok() const { return error == Error::None; }
+};
+
+// What the readers and the builder give: the content, or why there is none.
+struct [[nodiscard]] WorkFileBytes : WorkFileResult {
+    QByteArray bytes;
+};
+struct [[nodiscard]] WorkFileBitmap : WorkFileResult {
+    QImage picture;
+};
+struct [[nodiscard]] WorkFileLines : WorkFileResult {
+    QStringList lines;
 };
 
 // Stream names of a work file, in the order they are created.
@@ -37,26 +53,26 @@ constexpr qint64 MaxPreviewStreamSize = 16 * 1024 * 1024;
 QImage WorkFilePreview(const QImage& palmImage, QRgb background);
 
 // The bytes of a work file of the model (makes PalmImage fully opaque first).
-// Throws WorkFileError when the model has no picture or a stream cannot be built.
-QByteArray BuildWorkFile(PalmModel& model, QRgb background);
+// CannotWrite when the model has no picture or a stream cannot be built.
+WorkFileBytes BuildWorkFile(PalmModel& model, QRgb background);
 
 // SaveWorkFile: writes the work to `path`. The file is written beside the
 // target under a temporary name and renamed over it only when complete, so a
-// failed save leaves any previous file as it was. Throws WorkFileError.
-void SaveWorkFile(PalmModel& model, const QString& path, QRgb background);
+// failed save (CannotWrite) leaves any previous file as it was.
+WorkFileResult SaveWorkFile(PalmModel& model, const QString& path, QRgb background);
 
-// LoadWorkFile: 1 when the work was loaded, −1 when "ListFile.txt" holds no
-// line (the model is then unchanged). The stored picture is analysed afresh and
-// the geometry then taken from the text. Everything is read and checked before
-// the model is touched, so a damaged file leaves the model as it was.
+// LoadWorkFile: loads the work; NoModel when "ListFile.txt" holds no line (the
+// model is then unchanged). The stored picture is analysed afresh and the
+// geometry then taken from the text. Everything is read and checked before the
+// model is touched, so a damaged file (Unreadable) leaves the model as it was.
 // `detected` receives whether the analysis of the picture succeeded. The caller
 // then shows the workspace and refreshes the reading.
-// Throws WorkFileError for a missing or damaged file or stream.
-int LoadWorkFile(PalmModel& model, const QString& path, bool* detected = nullptr);
+WorkFileResult LoadWorkFile(PalmModel& model, const QString& path, bool* detected = nullptr);
 
-// The decoded "hand.bmp" and the lines of "ListFile.txt" (for tools and tests).
-QImage ReadWorkFileBitmap(const QString& path);
-QStringList ReadWorkFileLines(const QString& path);
-QByteArray ReadWorkFileStream(const QString& path, const char* stream, qint64 maxSize);
+// The decoded "hand.bmp", the lines of "ListFile.txt" and any stream's bytes
+// (for tools and tests); Unreadable for a missing or damaged file or stream.
+WorkFileBitmap ReadWorkFileBitmap(const QString& path);
+WorkFileLines ReadWorkFileLines(const QString& path);
+WorkFileBytes ReadWorkFileStream(const QString& path, const char* stream, qint64 maxSize);
 
 } // namespace lino

@@ -194,8 +194,10 @@ private Q_SLOTS:
         const QImage thumbnail(out);
         QCOMPARE(thumbnail.size(), QSize(side, side));
         // The stored preview, decoded by Qt's own reader and scaled smoothly.
-        const QImage preview = QImage::fromData(
-            lino::ReadWorkFileStream(work, lino::PreviewStream, lino::MaxPreviewStreamSize), "JPEG");
+        const lino::WorkFileBytes stored =
+            lino::ReadWorkFileStream(work, lino::PreviewStream, lino::MaxPreviewStreamSize);
+        QVERIFY2(stored.ok(), qPrintable(stored.text));
+        const QImage preview = QImage::fromData(stored.bytes, "JPEG");
         QCOMPARE(preview.size(), QSize(lino::WorkPreviewSize, lino::WorkPreviewSize));
         const QImage expected =
             preview.scaled(thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -218,10 +220,11 @@ private Q_SLOTS:
         QFile::remove(file);
         if (content == "compound") {
             // A compound file with the work's text but no preview.
-            const QByteArray text =
+            const lino::WorkFileBytes text =
                 lino::ReadWorkFileStream(work, lino::ListFileStream, lino::MaxListFileStreamSize);
+            QVERIFY2(text.ok(), qPrintable(text.text));
             const lino::CompoundBytes built =
-                lino::BuildCompoundFile({{lino::ListFileStream, {text.begin(), text.end()}}});
+                lino::BuildCompoundFile({{lino::ListFileStream, {text.bytes.begin(), text.bytes.end()}}});
             QVERIFY2(built.ok(), built.error.c_str());
             content =
                 QByteArray(reinterpret_cast<const char*>(built.data.data()), qsizetype(built.data.size()));

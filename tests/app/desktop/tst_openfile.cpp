@@ -42,7 +42,7 @@ private Q_SLOTS:
         QVERIFY(w->workspace->AnalyseHand(hand.image));
         workSize = w->workspace->Model.PalmImage.size();
         const QString work = dir.filePath(QStringLiteral("hand.lsw"));
-        SaveWorkFile(w->workspace->Model, work, hand.background);
+        QVERIFY(SaveWorkFile(w->workspace->Model, work, hand.background).ok());
         QVERIFY(QFile::copy(work, dir.filePath(QStringLiteral("COPY.LSW"))));
         QVERIFY(QFile::copy(work, dir.filePath(QStringLiteral("hand-work"))));
         QVERIFY(QFile::copy(fixtures::DataDir() + QStringLiteral("Models/RightSpread.jpg"),

@@ -649,7 +649,7 @@ private Q_SLOTS:
         f.close();
 
         PalmModel probe; // the file is read as one without text, not as a damaged one
-        QCOMPARE(LoadWorkFile(probe, path), -1);
+        QCOMPARE(LoadWorkFile(probe, path).error, WorkFileResult::Error::NoModel);
         const QImage before = workspace->Model.PalmImage;
         SetFileChooser([&](QFileDialog&) { return path; });
         w.Load->show();

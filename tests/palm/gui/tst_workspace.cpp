@@ -550,13 +550,13 @@ private Q_SLOTS:
         const QStringList pages = ws->Reading.resultPages();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hand.lwf"));
-        SaveWorkFile(m, path, hand.background);
+        QVERIFY(SaveWorkFile(m, path, hand.background).ok());
         // Another hand in between.
         m.Lines[HeadLine].Points[3] = QPoint(1, 1);
         m.Lines[DestinyLine].Included = false;
         m.UserLines.clear();
         ws->ResetReadingSigns();
-        QCOMPARE(LoadWorkFile(m, path), 1);
+        QVERIFY(LoadWorkFile(m, path).ok());
         ws->ShowLoadedWork();
         QVERIFY(ws->isVisible());
         QCOMPARE(m.IndexTip, saved.IndexTip);

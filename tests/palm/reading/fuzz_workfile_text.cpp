@@ -8,10 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    try {
-        (void)lino::ParseListFile(lino::SplitListFileLines(bytes));
-    } catch (const lino::ListFileError&) {
-    }
+    (void)lino::ParseListFile(lino::SplitListFileLines(bytes));
     QString why;
     (void)lino::DecodeWindowsBitmap(bytes, &why);
     return 0;

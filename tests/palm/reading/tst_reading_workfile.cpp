@@ -93,7 +93,9 @@ void TestWorkFile::initTestCase() {
 }
 
 void TestWorkFile::listFileText() {
-    WorkGeometry g = ParseListFile(exampleLines());
+    const ListFileResult parsed = ParseListFile(exampleLines());
+    QVERIFY2(parsed.ok(), qPrintable(parsed.error));
+    const WorkGeometry& g = parsed.geometry;
     QCOMPARE(g.fingers[0], QPoint(1, 2));
     QCOMPARE(g.fingers[7], QPoint(15, 16));
     QCOMPARE(g.mounts[LunaMount], (PalmRect{20, 21, 22, 23}));
@@ -130,34 +132,43 @@ void TestWorkFile::lineEnds() {
 void TestWorkFile::parseErrors_data() {
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("fails");
-    QTest::newRow("letter in a field") << 0 << "1;2;x;4;5;6;7;8;9;10;11;12;13;14;15;16;" << true;
-    QTest::newRow("blank in a field") << 2 << "-1; 2;3;4;5;6;7;8;" << true;
-    QTest::newRow("plus sign") << 3 << "+10;20;30;40;50;60;70;80;" << true;
-    QTest::newRow("out of 32-bit range") << 4 << "1;1;2;2;3;3;4;4294967296;" << true;
-    QTest::newRow("field missing") << 1 << "0;1;2;" << true;
-    QTest::newRow("more user lines than lines") << 11 << "2;" << true;
-    QTest::newRow("extra fields are ignored") << 4 << "1;1;2;2;3;3;4;4;x;y;" << false;
-    QTest::newRow("negative count: no user lines") << 11 << "-3;" << false;
-    QTest::newRow("inclusion 01 is not 1") << 5 << "5;5;6;6;7;7;8;8;01;" << false;
-    QTest::newRow("inclusion field missing") << 5 << "5;5;6;6;7;7;8;8;" << false;
+    QTest::addColumn<QString>("error"); // empty: the text is read
+    QTest::newRow("letter in a field") << 0 << "1;2;x;4;5;6;7;8;9;10;11;12;13;14;15;16;"
+                                       << QStringLiteral("line 1, field 3: \"x\" is not an integer");
+    QTest::newRow("blank in a field")
+        << 2 << "-1; 2;3;4;5;6;7;8;" << QStringLiteral("line 3, field 2: \" 2\" is not an integer");
+    QTest::newRow("plus sign") << 3 << "+10;20;30;40;50;60;70;80;"
+                               << QStringLiteral("line 4, field 1: \"+10\" is not an integer");
+    QTest::newRow("out of 32-bit range")
+        << 4 << "1;1;2;2;3;3;4;4294967296;"
+        << QStringLiteral("line 5, field 8: \"4294967296\" is not an integer");
+    QTest::newRow("field missing") << 1 << "0;1;2;"
+                                   << QStringLiteral("line 2, field 4: \"\" is not an integer");
+    QTest::newRow("more user lines than lines") << 11 << "2;" << QStringLiteral("line 14 is missing");
+    QTest::newRow("extra fields are ignored") << 4 << "1;1;2;2;3;3;4;4;x;y;" << QString();
+    QTest::newRow("negative count: no user lines") << 11 << "-3;" << QString();
+    QTest::newRow("inclusion 01 is not 1") << 5 << "5;5;6;6;7;7;8;8;01;" << QString();
+    QTest::newRow("inclusion field missing") << 5 << "5;5;6;6;7;7;8;8;" << QString();
 }
 
 void TestWorkFile::parseErrors() {
     QFETCH(int, line);
     QFETCH(QString, text);
-    QFETCH(bool, fails);
+    QFETCH(QString, error);
     QStringList lines = exampleLines();
     lines[line] = text;
-    bool failed = false;
-    try {
-        const WorkGeometry g = ParseListFile(lines);
-        if (line == 5)
-            QVERIFY(!g.included[0]);
-    } catch (const ListFileError&) {
-        failed = true;
-    }
-    QCOMPARE(failed, fails);
+    const ListFileResult parsed = ParseListFile(lines);
+    QCOMPARE(parsed.error, error);
+    QCOMPARE(parsed.ok(), error.isEmpty());
+    if (parsed.ok() && line == 5)
+        QVERIFY(!parsed.geometry.included[0]);
+
+    // Applied to a model: only a text that was read changes it.
+    PalmModel model;
+    const WorkGeometry before = GeometryOf(model);
+    const ListFileResult applied = ParseListFile(lines, model);
+    QCOMPARE(applied.error, error);
+    QCOMPARE(GeometryOf(model), parsed.ok() ? parsed.geometry : before);
 }
 
 void TestWorkFile::roundTrip() {
@@ -178,7 +189,8 @@ void TestWorkFile::roundTrip() {
     model.PalmImage.setPixel(0, 0, qRgba(1, 2, 3, 4));
 
     const QString path = dir_.filePath("hand.lin");
-    SaveWorkFile(model, path, Background);
+    const WorkFileResult saved = SaveWorkFile(model, path, Background);
+    QVERIFY2(saved.ok(), qPrintable(saved.text));
     QVERIFY(AlphaChannelIs(model.PalmImage, 255)); // the save makes the picture opaque
     const CompoundListing listing = ListCompoundFile(path.toStdString());
     QVERIFY2(listing.ok(), listing.error.c_str());
@@ -188,7 +200,8 @@ void TestWorkFile::roundTrip() {
     loaded.Lines[HeartLine].Color = Qt::blue; // colours and flags survive a load
     loaded.Mounts[LunaMount].Visible = false;
     bool detected = false;
-    QCOMPARE(LoadWorkFile(loaded, path, &detected), 1);
+    const WorkFileResult loadedBack = LoadWorkFile(loaded, path, &detected);
+    QVERIFY2(loadedBack.ok(), qPrintable(loadedBack.text));
     QVERIFY(detected);
     QCOMPARE(GeometryOf(loaded), GeometryOf(model));
     QCOMPARE(loaded.UserLines.size(), size_t(2));
@@ -207,7 +220,9 @@ void TestWorkFile::roundTrip() {
 
     // The preview: a 150 × 150 JPEG on the background colour.
     QImage preview;
-    QVERIFY(preview.loadFromData(ReadWorkFileStream(path, PreviewStream, MaxPreviewStreamSize), "JPEG"));
+    const WorkFileBytes previewBytes = ReadWorkFileStream(path, PreviewStream, MaxPreviewStreamSize);
+    QVERIFY2(previewBytes.ok(), qPrintable(previewBytes.text));
+    QVERIFY(preview.loadFromData(previewBytes.bytes, "JPEG"));
     QCOMPARE(preview.size(), QSize(150, 150));
     // 482 × 481 scaled to 150 × 149 at the top: the last row is background.
     const QImage fitted = WorkFilePreview(model.PalmImage, Background);
@@ -221,7 +236,7 @@ void TestWorkFile::roundTrip() {
     writeCompound(path, {{ListFileStream, bytesOf(ListFileBytes(lines))},
                          {HandBitmapStream, bytesOf(EncodeWindowsBitmap32(model.PalmImage))}});
     PalmModel second;
-    QCOMPARE(LoadWorkFile(second, path), 1);
+    QVERIFY(LoadWorkFile(second, path).ok());
     QVERIFY(second.UserLines.empty());
     QVERIFY(second.Lines[SunLine].Included);
 
@@ -229,14 +244,14 @@ void TestWorkFile::roundTrip() {
     lines[5] = lines[5].section(QLatin1Char(';'), 0, 7) + QStringLiteral(";01;");
     writeCompound(path, {{ListFileStream, bytesOf(ListFileBytes(lines))},
                          {HandBitmapStream, bytesOf(EncodeWindowsBitmap32(model.PalmImage))}});
-    QCOMPARE(LoadWorkFile(second, path), 1);
+    QVERIFY(LoadWorkFile(second, path).ok());
     QVERIFY(!second.Lines[SunLine].Included);
 }
 
 void TestWorkFile::readableByOtherReaders() {
     PalmModel model = analysed_;
     const QString path = dir_.filePath("other.lin");
-    SaveWorkFile(model, path, Background);
+    QVERIFY(SaveWorkFile(model, path, Background).ok());
     const QByteArray listFile = ListFileBytes(BuildListFile(model));
 
     if (!QStandardPaths::findExecutable("gsf").isEmpty()) {
@@ -277,21 +292,22 @@ void TestWorkFile::readableByOtherReaders() {
 void TestWorkFile::failedSaveKeepsOldFile() {
     const QString path = dir_.filePath("keep.lin");
     PalmModel model = analysed_;
-    SaveWorkFile(model, path, Background);
+    QVERIFY(SaveWorkFile(model, path, Background).ok());
     const QByteArray before = readAll(path);
     QVERIFY(!before.isEmpty());
 
     PalmModel empty; // no picture: nothing can be saved
-    QVERIFY_THROWS_EXCEPTION(WorkFileError, SaveWorkFile(empty, path, Background));
+    QCOMPARE(SaveWorkFile(empty, path, Background).error, WorkFileResult::Error::CannotWrite);
     QCOMPARE(readAll(path), before);
 
     // A target in a folder that does not exist fails without leaving anything.
-    QVERIFY_THROWS_EXCEPTION(WorkFileError, SaveWorkFile(model, dir_.filePath("missing/x.lin"), Background));
+    QCOMPARE(SaveWorkFile(model, dir_.filePath("missing/x.lin"), Background).error,
+             WorkFileResult::Error::CannotWrite);
     QVERIFY(!QFile::exists(dir_.filePath("missing")));
 
     // The old file still loads.
     PalmModel loaded;
-    QCOMPARE(LoadWorkFile(loaded, path), 1);
+    QVERIFY(LoadWorkFile(loaded, path).ok());
     QCOMPARE(GeometryOf(loaded), GeometryOf(model));
 }
 
@@ -354,7 +370,7 @@ void TestWorkFile::damagedFiles() {
     }
     case 9: {
         PalmModel copy = analysed_;
-        SaveWorkFile(copy, path, Background);
+        QVERIFY(SaveWorkFile(copy, path, Background).ok());
         const QByteArray all = readAll(path);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -368,7 +384,7 @@ void TestWorkFile::damagedFiles() {
     PalmModel model = analysed_;
     model.UserLines.push_back(TUserLine{});
     const WorkGeometry before = GeometryOf(model);
-    QVERIFY_THROWS_EXCEPTION(WorkFileError, LoadWorkFile(model, path));
+    QCOMPARE(LoadWorkFile(model, path).error, WorkFileResult::Error::Unreadable);
     QCOMPARE(GeometryOf(model), before);
     QCOMPARE(model.HandContour, analysed_.HandContour);
 }
@@ -378,7 +394,7 @@ void TestWorkFile::emptyTextStream() {
     writeCompound(path, {{ListFileStream, {}},
                          {HandBitmapStream, bytesOf(EncodeWindowsBitmap32(QImage(4, 4, BitmapFormat)))}});
     PalmModel model = analysed_;
-    QCOMPARE(LoadWorkFile(model, path), -1);
+    QCOMPARE(LoadWorkFile(model, path).error, WorkFileResult::Error::NoModel);
     QCOMPARE(GeometryOf(model), GeometryOf(analysed_));
     QCOMPARE(model.PalmImage, analysed_.PalmImage);
 }
@@ -409,7 +425,7 @@ void TestWorkFile::streamNamesInAnyCase() {
                          {preview.toStdString(), bytesOf(jpeg)},
                          {handBitmap.toStdString(), bytesOf(EncodeWindowsBitmap32(model.PalmImage))}});
     PalmModel loaded;
-    QCOMPARE(LoadWorkFile(loaded, path), 1);
+    QVERIFY(LoadWorkFile(loaded, path).ok());
     QCOMPARE(GeometryOf(loaded), GeometryOf(model));
     QCOMPARE(LoadWorkFilePreview(path).size(), QSize(150, 150));
 }
