@@ -49,18 +49,12 @@ bool isPsdForm(const QString& ext) {
 // Reads a skin (PSD forms or BMP) or, for other files, any picture Qt reads.
 bool readPicture(const QString& path, QImage& image, bool anyFormat, QString& error) {
     const QString ext = lowerSuffix(path);
-    try {
-        if (isPsdForm(ext)) {
-            lino::LoadPsdBitmap(image, path);
-            return true;
-        }
-        if (ext == QLatin1String(".bmp") || !anyFormat) {
-            lino::LoadWindowsBitmap(image, path);
-            return true;
-        }
-    } catch (const lino::ESkinImage& e) {
-        error = e.message();
-        return false;
+    if (isPsdForm(ext) || ext == QLatin1String(".bmp") || !anyFormat) {
+        const lino::SkinReadResult read =
+            isPsdForm(ext) ? lino::LoadPsdBitmap(image, path) : lino::LoadWindowsBitmap(image, path);
+        if (!read.ok())
+            error = read.text;
+        return read.ok();
     }
     QImageReader reader(path);
     const QSize size = reader.size();
@@ -122,12 +116,7 @@ private:
         auto it = m_decoded.find(path);
         if (it == m_decoded.end()) {
             QImage image;
-            QString error;
-            try {
-                lino::LoadSkinFile(image, path, psdFormsOnly);
-            } catch (const lino::ESkinImage& e) {
-                error = e.message();
-            }
+            const QString error = lino::LoadSkinFile(image, path, psdFormsOnly).text;
             it = m_decoded.emplace(path, std::make_pair(error, image.size())).first;
         }
         if (size)

@@ -90,13 +90,12 @@ int thumbnailWork(const QStringList& args) {
     }
     const QString& path = args[0];
     const QString& out = args[1];
-    QImage preview;
-    try {
-        preview = lino::LoadWorkFilePreview(path);
-    } catch (const lino::ESkinImage& e) {
-        cliErr() << "linoscope-cli work: no thumbnail for " << path << ": " << e.message() << "\n";
+    const lino::SkinPictureResult read = lino::LoadWorkFilePreview(path);
+    if (!read.ok()) {
+        cliErr() << "linoscope-cli work: no thumbnail for " << path << ": " << read.text << "\n";
         return 2;
     }
+    const QImage& preview = read.picture;
     const QSize box(std::min(size, preview.width()), std::min(size, preview.height()));
     // The preview is opaque: without an alpha channel the PNG is smaller.
     const QImage thumbnail = preview.convertToFormat(QImage::Format_RGB32)

@@ -50,7 +50,10 @@ const QByteArray& psdRle() {
 void BM_DecodePsdRaw(benchmark::State& state) {
     for (auto _ : state) {
         QImage bitmap;
-        lino::DecodePsd(psdRaw(), bitmap);
+        if (!lino::DecodePsd(psdRaw(), bitmap).ok()) {
+            state.SkipWithError("the PSD does not decode");
+            break;
+        }
         benchmark::DoNotOptimize(bitmap.constBits());
     }
     state.SetBytesProcessed(state.iterations() * psdRaw().size());
@@ -59,7 +62,10 @@ void BM_DecodePsdRaw(benchmark::State& state) {
 void BM_DecodePsdRle(benchmark::State& state) {
     for (auto _ : state) {
         QImage bitmap;
-        lino::DecodePsd(psdRle(), bitmap);
+        if (!lino::DecodePsd(psdRle(), bitmap).ok()) {
+            state.SkipWithError("the PSD does not decode");
+            break;
+        }
         benchmark::DoNotOptimize(bitmap.constBits());
     }
     state.SetBytesProcessed(state.iterations() * psdRle().size());
@@ -69,7 +75,10 @@ void BM_DecodeFcc(benchmark::State& state) {
     static const QByteArray fcc = lino::EncodeFcc(skin());
     for (auto _ : state) {
         QImage bitmap;
-        lino::DecodePsd(*lino::InflateToStream(fcc), bitmap);
+        if (!lino::DecodePsd(*lino::InflateToStream(fcc), bitmap).ok()) {
+            state.SkipWithError("the packed PSD does not decode");
+            break;
+        }
         benchmark::DoNotOptimize(bitmap.constBits());
     }
 }

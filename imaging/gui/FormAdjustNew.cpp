@@ -130,10 +130,11 @@ QImage TFormAdjustNew::LoadMarker(const QString& name) const {
         return {};
     QImage marker;
     try {
-        LoadPsdBitmap(marker, FindFileNoCase(path));
-    } catch (const std::exception&) {
         // A damaged marker picture counts as a missing one.
-        return {};
+        if (!LoadPsdBitmap(marker, FindFileNoCase(path)).ok())
+            return {};
+    } catch (const std::exception&) {
+        return {}; // so does one there is no memory for
     }
     return marker.isNull() ? QImage() : marker.convertToFormat(BitmapFormat);
 }

@@ -70,7 +70,7 @@ bool TFormLoad::LoadPictureFile(QImage& bitmap, const QString& path) {
     try {
         if (ext == QLatin1String("psd")) {
             QImage picture;
-            LoadPsdBitmap(picture, path);
+            ok = LoadPsdBitmap(picture, path).ok();
             // A layered picture saved without transparency must not come out invisible.
             if (AlphaChannelIs(picture, 0))
                 SetAlphaChannel(picture, 255);
@@ -79,7 +79,7 @@ bool TFormLoad::LoadPictureFile(QImage& bitmap, const QString& path) {
             bitmap = ReadJpegFile(path);
             ok = !bitmap.isNull();
         } else if (ext == QLatin1String("bmp")) {
-            LoadWindowsBitmap(bitmap, path);
+            ok = LoadWindowsBitmap(bitmap, path).ok();
         } else {
             ok = LeadLoadToBitmap(bitmap, path) == LeadSuccess;
         }

@@ -130,9 +130,10 @@ QImage TFenwoldOpenPictureDialog::ReadPreview(const QString& path) {
         if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) {
             picture = ReadJpegFile(path);
         } else if (ext == QLatin1String("psd")) {
-            LoadPsdBitmap(picture, path);
+            if (!LoadPsdBitmap(picture, path).ok())
+                picture = QImage();
         } else if (!workExt.isEmpty() && (ext == workExt || QLatin1Char('.') + ext == workExt)) {
-            picture = LoadWorkFilePreview(path);
+            picture = LoadWorkFilePreview(path).picture;
         } else if (ext == QLatin1String("gif") || LeadHandlesExtension(ext)) {
             int r = 0;
             picture = LeadReadPicture(path, 32, &r);

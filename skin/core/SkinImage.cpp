@@ -23,10 +23,29 @@ namespace lino {
 
 static_assert(SkinJpegOptions.format == BitmapFormat);
 
-ESkinImage::ESkinImage(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
-
 namespace {
+
+// Thrown by the decoders in this file and turned into the public functions' result.
+struct Failure {
+    SkinReadResult result;
+};
+
+[[noreturn]] void invalidGraphic(const QString& text) {
+    throw Failure{{SkinReadResult::Error::InvalidGraphic, text}};
+}
+[[noreturn]] void readError(const QString& text) {
+    throw Failure{{SkinReadResult::Error::ReadError, text}};
+}
+
+// Runs a decoder: its failure becomes the result.
+template <class Decode> SkinReadResult guarded(Decode&& decode) {
+    try {
+        decode();
+    } catch (const Failure& failure) {
+        return failure.result;
+    }
+    return {};
+}
 
 const QString InvalidPsd = QStringLiteral("Invalid PSD format");
 
@@ -79,7 +98,7 @@ private:
 };
 
 [[noreturn]] void truncated() {
-    throw EInvalidGraphic(QStringLiteral("PSD image data is truncated"));
+    invalidGraphic(QStringLiteral("PSD image data is truncated"));
 }
 
 // Decodes one PackBits row of `width` bytes into every 4th byte of `out`
@@ -132,23 +151,21 @@ constexpr qint64 MaxFileSize = qint64(1) << 30;
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EReadError(QStringLiteral("Cannot open file ") + path);
+        readError(QStringLiteral("Cannot open file ") + path);
     if (file.size() > MaxFileSize)
-        throw EInvalidGraphic(QStringLiteral("File is too large: ") + path);
+        invalidGraphic(QStringLiteral("File is too large: ") + path);
     QByteArray data = file.readAll();
     if (file.error() != QFile::NoError)
-        throw EReadError(QStringLiteral("Cannot read file ") + path);
+        readError(QStringLiteral("Cannot read file ") + path);
     return data;
 }
 
-} // namespace
-
 // ---------------------------------------------------------------- PSD
 
-void DecodePsd(const QByteArray& data, QImage& bitmap) {
+void decodePsd(const QByteArray& data, QImage& bitmap) {
     Reader in(data);
     if (in.remaining() < 26 || std::memcmp(in.here(), "8BPS", 4) != 0)
-        throw EInvalidGraphic(InvalidPsd);
+        invalidGraphic(InvalidPsd);
     in.skip(4);
     quint16 version, channels, depth, mode;
     quint32 height, width;
@@ -160,10 +177,9 @@ void DecodePsd(const QByteArray& data, QImage& bitmap) {
     in.u16(depth);
     in.u16(mode);
     if (version != 1 || depth != 8 || (mode != 3 && mode != 7) || channels < 1)
-        throw EInvalidGraphic(InvalidPsd);
+        invalidGraphic(InvalidPsd);
     if (width < 1 || height < 1 || width > quint32(MaxSkinDimension) || height > quint32(MaxSkinDimension))
-        throw EInvalidGraphic(
-            QStringLiteral("PSD image size %1 x %2 is not supported").arg(width).arg(height));
+        invalidGraphic(QStringLiteral("PSD image size %1 x %2 is not supported").arg(width).arg(height));
 
     // Colour mode data, image resources, layer and mask information.
     for (int block = 0; block < 3; ++block) {
@@ -175,7 +191,7 @@ void DecodePsd(const QByteArray& data, QImage& bitmap) {
     if (!in.u16(compression))
         truncated();
     if (compression > 1)
-        throw EInvalidGraphic(InvalidPsd);
+        invalidGraphic(InvalidPsd);
 
     const int w = int(width), h = int(height);
     // Channels beyond the fourth have no place in the bitmap and are not read.
@@ -194,7 +210,7 @@ void DecodePsd(const QByteArray& data, QImage& bitmap) {
 
     QImage image(w, h, BitmapFormat);
     if (image.isNull())
-        throw EInvalidGraphic(QStringLiteral("Not enough memory for a PSD image of %1 x %2").arg(w).arg(h));
+        invalidGraphic(QStringLiteral("Not enough memory for a PSD image of %1 x %2").arg(w).arg(h));
     image.fill(0);
     for (int c = 0; c < used; ++c) {
         for (int y = 0; y < h; ++y) {
@@ -210,6 +226,12 @@ void DecodePsd(const QByteArray& data, QImage& bitmap) {
         }
     }
     bitmap = std::move(image);
+}
+
+} // namespace
+
+SkinReadResult DecodePsd(const QByteArray& data, QImage& bitmap) {
+    return guarded([&] { decodePsd(data, bitmap); });
 }
 
 std::optional<QByteArray> InflateToStream(const QByteArray& data, qint64 limit) {
@@ -393,9 +415,7 @@ void PrefetchSkinBitmap(const QString& key, const QString& defaultFile) {
                               p.size = info.size();
                               p.modified = info.lastModified();
                               try {
-                                  decodePsdFile(p.image, path);
-                                  p.ok = true;
-                              } catch (const ESkinImage&) {
+                                  p.ok = guarded([&] { decodePsdFile(p.image, path); }).ok();
                               } catch (const std::bad_alloc&) {
                               }
                               return p;
@@ -413,13 +433,13 @@ void DropPrefetchedSkins() {
         entry.second.wait();
 }
 
-void LoadPsdBitmap(QImage& bitmap, const QString& fileName) {
+SkinReadResult LoadPsdBitmap(QImage& bitmap, const QString& fileName) {
     const QString path = FindPsdFile(fileName);
     if (std::optional<QImage> image = takePrefetched(path)) {
         bitmap = std::move(*image);
-        return;
+        return {};
     }
-    decodePsdFile(bitmap, path);
+    return guarded([&] { decodePsdFile(bitmap, path); });
 }
 
 namespace {
@@ -430,35 +450,37 @@ void decodePsdFile(QImage& bitmap, const QString& path) {
     const QString ext = lowerSuffix(path);
     if (ext == QLatin1String(".fll")) {
         if (!LoadFllBitmap(data, bitmap))
-            throw EInvalidGraphic(QStringLiteral("Invalid packed skin file ") + path);
+            invalidGraphic(QStringLiteral("Invalid packed skin file ") + path);
         return;
     }
     if (ext == QLatin1String(".fcc")) {
         const std::optional<QByteArray> psd = InflateToStream(data);
         if (!psd)
-            throw EInvalidGraphic(QStringLiteral("Invalid packed skin file ") + path);
-        DecodePsd(*psd, bitmap);
+            invalidGraphic(QStringLiteral("Invalid packed skin file ") + path);
+        decodePsd(*psd, bitmap);
         return;
     }
-    DecodePsd(data, bitmap);
+    decodePsd(data, bitmap);
 }
 
 } // namespace
 
-void LoadWindowsBitmap(QImage& bitmap, const QString& fileName) {
+SkinReadResult LoadWindowsBitmap(QImage& bitmap, const QString& fileName) {
+    using Error = SkinReadResult::Error;
     const QString path = FindFileNoCase(fileName);
     if (!QFileInfo(path).isFile())
-        throw EReadError(QStringLiteral("Cannot open file ") + fileName);
+        return {Error::ReadError, QStringLiteral("Cannot open file ") + fileName};
     QImageReader reader(path, "bmp");
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     if (size.width() > MaxSkinDimension || size.height() > MaxSkinDimension)
-        throw EInvalidGraphic(QStringLiteral("Bitmap is too large: ") + path);
+        return {Error::InvalidGraphic, QStringLiteral("Bitmap is too large: ") + path};
     QImage image;
     if (!reader.read(&image))
-        throw EInvalidGraphic(QStringLiteral("Invalid bitmap file ") + path + QStringLiteral(": ") +
-                              reader.errorString());
+        return {Error::InvalidGraphic,
+                QStringLiteral("Invalid bitmap file ") + path + QStringLiteral(": ") + reader.errorString()};
     bitmap = image.convertToFormat(BitmapFormat);
+    return {};
 }
 
 // ---------------------------------------------------------------- skin search
@@ -478,16 +500,16 @@ void SetSkinFailureHandler(SkinFailureHandler handler) {
     failureHandler() = std::move(handler);
 }
 
-QString LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly) {
+SkinFileResult LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly) {
     const QString ext = exactSuffix(path);
     const bool psd = ext == QLatin1String(".psd") ||
                      (!psdFormsOnly && (ext == QLatin1String(".fcc") || ext == QLatin1String(".fll")));
     if (psd) {
-        LoadPsdBitmap(bitmap, path);
-        return FindPsdFile(path);
+        const SkinReadResult read = LoadPsdBitmap(bitmap, path);
+        return {read, read.ok() ? FindPsdFile(path) : QString()};
     }
-    LoadWindowsBitmap(bitmap, path);
-    return FindFileNoCase(path);
+    const SkinReadResult read = LoadWindowsBitmap(bitmap, path);
+    return {read, read.ok() ? FindFileNoCase(path) : QString()};
 }
 
 SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString& defaultFile, bool required) {
@@ -504,11 +526,13 @@ SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString&
             const QString path = reader->InterfaceFolder(level, interfaceName) + file;
             try {
                 QImage image;
-                result.path = LoadSkinFile(image, path, psdFormsOnly);
+                const SkinFileResult read = LoadSkinFile(image, path, psdFormsOnly);
+                if (!read.ok())
+                    continue;
+                result.path = read.path;
                 bitmap = std::move(image);
                 result.loaded = true;
                 return true;
-            } catch (const ESkinImage&) {
             } catch (const std::bad_alloc&) {
             }
         }

@@ -13,29 +13,29 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace lino {
 
-// Base of the image errors; message() is the user-readable text.
-class ESkinImage : public std::runtime_error {
-public:
-    explicit ESkinImage(const QString& message);
-    QString message() const { return m_message; }
+// The outcome of reading a skin image: done, or why not.
+struct [[nodiscard]] SkinReadResult {
+    enum class Error {
+        None,
+        ReadError,      // the file is missing or unreadable
+        InvalidGraphic, // header invalid ("Invalid PSD format"); also refused sizes and data
+    };
+    Error error = Error::None;
+    QString text; // the user-readable reason; empty when done
+    bool ok() const { return error == Error::None; }
+};
 
-private:
-    QString m_message;
+// A read picture (null on failure).
+struct [[nodiscard]] SkinPictureResult : SkinReadResult {
+    QImage picture;
 };
-// Header invalid: message "Invalid PSD format"; also refused sizes and data.
-class EInvalidGraphic : public ESkinImage {
-public:
-    using ESkinImage::ESkinImage;
-};
-// File missing or unreadable.
-class EReadError : public ESkinImage {
-public:
-    using ESkinImage::ESkinImage;
+// The file a skin was read from (empty on failure).
+struct [[nodiscard]] SkinFileResult : SkinReadResult {
+    QString path;
 };
 
 // Largest width or height any reader accepts.
@@ -44,20 +44,20 @@ inline constexpr int MaxSkinDimension = 16384;
 // ---------------------------------------------------------------- readers
 
 // Reads a file in any of the three forms into `bitmap`. A missing file is
-// retried with the extensions ".psd", ".fcc", ".fll". Throws EReadError (missing,
-// unreadable) or EInvalidGraphic (bad header, absurd size, truncated data, a
-// packed file that does not unpack), so a caller can fall back to another
+// retried with the extensions ".psd", ".fcc", ".fll". Fails with ReadError
+// (missing, unreadable) or InvalidGraphic (bad header, absurd size, truncated
+// data, a packed file that does not unpack), so a caller can fall back to another
 // file; the bitmap is then unchanged (".fll": it may hold a partial picture).
-void LoadPsdBitmap(QImage& bitmap, const QString& fileName);
+SkinReadResult LoadPsdBitmap(QImage& bitmap, const QString& fileName);
 // The file LoadPsdBitmap reads for `fileName`: the name itself (found without
 // regard to case), else the first of ".psd", ".fcc", ".fll" that exists, else the name.
 QString FindPsdFile(const QString& fileName);
 
-// Decodes PSD file data into `bitmap`. Throws EInvalidGraphic for a bad header
+// Decodes PSD file data into `bitmap`. Fails with InvalidGraphic for a bad header
 // ("Invalid PSD format", also for compression other than 0 and 1), a size
 // outside 1..16384, or a data section too short to hold the declared image
 // (the bitmap is then left unchanged). Channels after the fourth are ignored.
-void DecodePsd(const QByteArray& data, QImage& bitmap);
+SkinReadResult DecodePsd(const QByteArray& data, QImage& bitmap);
 
 // Inflates a whole zlib stream; nullopt when inflating fails or the result
 // would exceed `limit` bytes.
@@ -81,13 +81,13 @@ inline QByteArray EncodeSkinJpeg(const QImage& image, int quality, QString* erro
 // Decodes the bytes of `text` followed by CR LF as a JPEG; null when that fails.
 QImage LoadJpegFromText(const QByteArray& text);
 
-// Reads a Windows bitmap file (BMP) into a 32-bit bitmap. Throws EReadError or
-// EInvalidGraphic.
-void LoadWindowsBitmap(QImage& bitmap, const QString& fileName);
+// Reads a Windows bitmap file (BMP) into a 32-bit bitmap. Fails with ReadError
+// (missing) or InvalidGraphic (too large, undecodable); the bitmap is then unchanged.
+SkinReadResult LoadWindowsBitmap(QImage& bitmap, const QString& fileName);
 
 // Reads the "preview.jpg" stream of a work file (compound file) and decodes it.
-// Throws EReadError when the file, the stream or the picture cannot be read.
-QImage LoadWorkFilePreview(const QString& workFileName);
+// ReadError when the file, the stream or the picture cannot be read.
+SkinPictureResult LoadWorkFilePreview(const QString& workFileName);
 
 // ---------------------------------------------------------------- skin search
 
@@ -115,9 +115,9 @@ SkinLoadResult LoadSkinBitmap(QImage& bitmap, const QString& key, const QString&
 
 // Reads one candidate file the way the search does: ".psd", ".fcc", ".fll"
 // (exact, lower case) through LoadPsdBitmap (`psdFormsOnly` limits that to
-// ".psd"), anything else as a Windows bitmap. Returns the file read; throws as
+// ".psd"), anything else as a Windows bitmap. Gives the file read, or fails as
 // those readers do.
-QString LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly);
+SkinFileResult LoadSkinFile(QImage& bitmap, const QString& path, bool psdFormsOnly);
 
 // Starts reading, on a helper thread, the file that LoadSkinBitmap(key, defaultFile)
 // finds first (a ".psd", ".fcc" or ".fll" file); the next LoadPsdBitmap of that

@@ -14,18 +14,24 @@ constexpr std::int64_t MaxPreviewSize = 64 * 1024 * 1024;
 
 } // namespace
 
-QImage LoadWorkFilePreview(const QString& workFileName) {
+SkinPictureResult LoadWorkFilePreview(const QString& workFileName) {
+    SkinPictureResult result;
     const CompoundBytes bytes =
         ReadCompoundStream(QFile::encodeName(workFileName).toStdString(), "preview.jpg", MaxPreviewSize);
-    if (!bytes.ok())
-        throw EReadError(QStringLiteral("Cannot read the preview of the work file %1: %2")
-                             .arg(workFileName, QString::fromStdString(bytes.error)));
+    if (!bytes.ok()) {
+        result.error = SkinReadResult::Error::ReadError;
+        result.text = QStringLiteral("Cannot read the preview of the work file %1: %2")
+                          .arg(workFileName, QString::fromStdString(bytes.error));
+        return result;
+    }
     const QByteArray data(reinterpret_cast<const char*>(bytes.data.data()), qsizetype(bytes.data.size()));
     QString error;
-    QImage image = DecodeJpeg(data, &error, SkinJpegOptions);
-    if (image.isNull())
-        throw EReadError(QStringLiteral("The preview of the work file is invalid: ") + error);
-    return image;
+    result.picture = DecodeJpeg(data, &error, SkinJpegOptions);
+    if (result.picture.isNull()) {
+        result.error = SkinReadResult::Error::ReadError;
+        result.text = QStringLiteral("The preview of the work file is invalid: ") + error;
+    }
+    return result;
 }
 
 } // namespace lino

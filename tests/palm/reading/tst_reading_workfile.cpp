@@ -228,7 +228,7 @@ void TestWorkFile::roundTrip() {
     const QImage fitted = WorkFilePreview(model.PalmImage, Background);
     QCOMPARE(fitted.pixel(75, 149), Background);
     QCOMPARE(fitted.pixel(0, 0), qRgba(1, 2, 3, 255));
-    QCOMPARE(LoadWorkFilePreview(path).size(), QSize(150, 150));
+    QCOMPARE(LoadWorkFilePreview(path).picture.size(), QSize(150, 150));
 
     // N = 0 with no further lines loads without user lines.
     QStringList lines = BuildListFile(model);
@@ -427,7 +427,7 @@ void TestWorkFile::streamNamesInAnyCase() {
     PalmModel loaded;
     QVERIFY(LoadWorkFile(loaded, path).ok());
     QCOMPARE(GeometryOf(loaded), GeometryOf(model));
-    QCOMPARE(LoadWorkFilePreview(path).size(), QSize(150, 150));
+    QCOMPARE(LoadWorkFilePreview(path).picture.size(), QSize(150, 150));
 }
 
 void TestWorkFile::bitmapCodec() {

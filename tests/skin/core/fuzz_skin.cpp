@@ -9,17 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QImage bitmap;
 #if defined(FUZZ_PSD)
-    try {
-        lino::DecodePsd(bytes, bitmap);
-    } catch (const lino::ESkinImage&) {
-    }
+    (void)lino::DecodePsd(bytes, bitmap);
 #elif defined(FUZZ_FCC)
-    if (const std::optional<QByteArray> psd = lino::InflateToStream(bytes, 64 << 20)) {
-        try {
-            lino::DecodePsd(*psd, bitmap);
-        } catch (const lino::ESkinImage&) {
-        }
-    }
+    if (const std::optional<QByteArray> psd = lino::InflateToStream(bytes, 64 << 20))
+        (void)lino::DecodePsd(*psd, bitmap);
 #elif defined(FUZZ_FLL)
     lino::LoadFllBitmap(bytes, bitmap);
 #elif defined(FUZZ_INTFACE)

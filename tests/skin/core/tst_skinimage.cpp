@@ -127,7 +127,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QList<quint32>, expected);
         QImage bitmap(5, 5, QImage::Format_RGB888);
-        DecodePsd(file, bitmap);
+        const SkinReadResult read = DecodePsd(file, bitmap);
+        QVERIFY2(read.ok(), qPrintable(read.text));
         QCOMPARE(bitmap.format(), BitmapFormat);
         QCOMPARE(bitmap.size(), QSize(2, 1));
         QCOMPARE(pixels(bitmap), expected);
@@ -189,8 +190,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, rle);
         QFETCH(QByteArray, raw);
         QImage a, b;
-        DecodePsd(raw, a);
-        DecodePsd(rle, b);
+        QVERIFY(DecodePsd(raw, a).ok());
+        QVERIFY(DecodePsd(rle, b).ok());
         QCOMPARE(b.size(), a.size());
         QCOMPARE(pixels(b), pixels(a));
     }
@@ -252,12 +253,9 @@ private Q_SLOTS:
         QImage bitmap(3, 3, BitmapFormat);
         bitmap.fill(0x12345678);
         const QImage before = bitmap;
-        try {
-            DecodePsd(file, bitmap);
-            QFAIL("no error raised");
-        } catch (const EInvalidGraphic& e) {
-            QCOMPARE(e.message(), message);
-        }
+        const SkinReadResult read = DecodePsd(file, bitmap);
+        QCOMPARE(read.error, SkinReadResult::Error::InvalidGraphic);
+        QCOMPARE(read.text, message);
         QCOMPARE(bitmap, before);
     }
 
@@ -276,24 +274,24 @@ private Q_SLOTS:
         QTemporaryDir dir;
         for (bool rle : {false, true}) {
             QImage back;
-            DecodePsd(EncodePsd(src, rle), back);
+            QVERIFY(DecodePsd(EncodePsd(src, rle), back).ok());
             QCOMPARE(pixels(back), pixels(src));
             const QString path = dir.filePath(rle ? "rle.psd" : "raw.psd");
             QVERIFY(SavePsdBitmap(src, path, rle));
             QImage loaded;
-            LoadPsdBitmap(loaded, path);
+            QVERIFY(LoadPsdBitmap(loaded, path).ok());
             QCOMPARE(pixels(loaded), pixels(src));
         }
 
         QString error;
         QVERIFY2(SaveFcc(src, dir.filePath("a.fcc"), &error), qPrintable(error));
         QImage fcc;
-        LoadPsdBitmap(fcc, dir.filePath("a.fcc"));
+        QVERIFY(LoadPsdBitmap(fcc, dir.filePath("a.fcc")).ok());
         QCOMPARE(pixels(fcc), pixels(src));
 
         QVERIFY2(SaveFll(src, dir.filePath("a.fll"), &error, 100), qPrintable(error));
         QImage fll;
-        LoadPsdBitmap(fll, dir.filePath("a.fll"));
+        QVERIFY(LoadPsdBitmap(fll, dir.filePath("a.fll")).ok());
         QCOMPARE(fll.size(), src.size());
         QCOMPARE(fll.format(), BitmapFormat);
         int worst = 0;
@@ -390,9 +388,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("bad.fcc"), "this is no zlib stream"));
         QImage bitmap;
-        QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, LoadPsdBitmap(bitmap, dir.filePath("bad.fcc")));
+        QCOMPARE(LoadPsdBitmap(bitmap, dir.filePath("bad.fcc")).error, SkinReadResult::Error::InvalidGraphic);
         QVERIFY(writeFile(dir.filePath("bad.fll"), zlibCompress("\x01")));
-        QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, LoadPsdBitmap(bitmap, dir.filePath("bad.fll")));
+        QCOMPARE(LoadPsdBitmap(bitmap, dir.filePath("bad.fll")).error, SkinReadResult::Error::InvalidGraphic);
     }
 
     void missingFileTriesOtherExtensions_data() {
@@ -428,10 +426,11 @@ private Q_SLOTS:
         }
         QImage bitmap;
         if (!found) {
-            QVERIFY_THROWS_EXCEPTION(EReadError, LoadPsdBitmap(bitmap, dir.filePath(asked)));
+            QCOMPARE(LoadPsdBitmap(bitmap, dir.filePath(asked)).error, SkinReadResult::Error::ReadError);
             return;
         }
-        LoadPsdBitmap(bitmap, dir.filePath(asked));
+        const SkinReadResult read = LoadPsdBitmap(bitmap, dir.filePath(asked));
+        QVERIFY2(read.ok(), qPrintable(read.text));
         QCOMPARE(bitmap.size(), QSize(2, 2));
         const QRgb p = bitmap.pixel(1, 1);
         QVERIFY2(std::abs(qRed(p) - qRed(colour)) < 4 && std::abs(qGreen(p) - qGreen(colour)) < 4 &&
@@ -476,13 +475,18 @@ private Q_SLOTS:
         src.fill(qRgb(1, 2, 3));
         QVERIFY(src.save(dir.filePath("pic.bmp"), "BMP"));
         QImage bitmap;
-        LoadWindowsBitmap(bitmap, dir.filePath("PIC.BMP")); // delivered files match without regard to case
+        // Delivered files match without regard to case.
+        QVERIFY(LoadWindowsBitmap(bitmap, dir.filePath("PIC.BMP")).ok());
         QCOMPARE(bitmap.format(), BitmapFormat);
         QCOMPARE(bitmap.pixel(2, 1), qRgb(1, 2, 3));
         // A PSD under an upper-case extension is read as a bitmap and fails.
         QVERIFY(writeFile(dir.filePath("skin.PSD"), smallPsd(0xFF00FF00u)));
-        QVERIFY_THROWS_EXCEPTION(EInvalidGraphic, LoadSkinFile(bitmap, dir.filePath("skin.PSD"), false));
-        QVERIFY_THROWS_EXCEPTION(EReadError, LoadWindowsBitmap(bitmap, dir.filePath("none.bmp")));
+        const SkinFileResult asBitmap = LoadSkinFile(bitmap, dir.filePath("skin.PSD"), false);
+        QCOMPARE(asBitmap.error, SkinReadResult::Error::InvalidGraphic);
+        QVERIFY(asBitmap.path.isEmpty());
+        QCOMPARE(LoadWindowsBitmap(bitmap, dir.filePath("none.bmp")).error, SkinReadResult::Error::ReadError);
+        // The failures left the bitmap read first as it was.
+        QCOMPARE(bitmap.pixel(2, 1), qRgb(1, 2, 3));
     }
 
     void workFilePreview() {
@@ -504,20 +508,23 @@ private Q_SLOTS:
             g_object_unref(sink);
         };
         makeWork(dir.filePath("w.lsw"), "preview.jpg", jpeg);
-        const QImage preview = LoadWorkFilePreview(dir.filePath("w.lsw"));
+        const SkinPictureResult read = LoadWorkFilePreview(dir.filePath("w.lsw"));
+        QVERIFY2(read.ok(), qPrintable(read.text));
+        const QImage& preview = read.picture;
         QCOMPARE(preview.size(), img.size());
         QVERIFY(qRed(preview.pixel(5, 5)) > 200);
         // Stream names compare without regard to case.
         makeWork(dir.filePath("capitals.lsw"), "PREVIEW.JPG", jpeg);
-        QCOMPARE(LoadWorkFilePreview(dir.filePath("capitals.lsw")).size(), img.size());
+        QCOMPARE(LoadWorkFilePreview(dir.filePath("capitals.lsw")).picture.size(), img.size());
 
         makeWork(dir.filePath("nopreview.lsw"), "ListFile.txt", "text");
-        QVERIFY_THROWS_EXCEPTION(EReadError, LoadWorkFilePreview(dir.filePath("nopreview.lsw")));
         makeWork(dir.filePath("badjpeg.lsw"), "preview.jpg", "nonsense");
-        QVERIFY_THROWS_EXCEPTION(EReadError, LoadWorkFilePreview(dir.filePath("badjpeg.lsw")));
         QVERIFY(writeFile(dir.filePath("plain.lsw"), jpeg));
-        QVERIFY_THROWS_EXCEPTION(EReadError, LoadWorkFilePreview(dir.filePath("plain.lsw")));
-        QVERIFY_THROWS_EXCEPTION(EReadError, LoadWorkFilePreview(dir.filePath("missing.lsw")));
+        for (const char* name : {"nopreview.lsw", "badjpeg.lsw", "plain.lsw", "missing.lsw"}) {
+            const SkinPictureResult failed = LoadWorkFilePreview(dir.filePath(name));
+            QCOMPARE(failed.error, SkinReadResult::Error::ReadError);
+            QVERIFY(failed.picture.isNull());
+        }
     }
 
     // The search: chosen interface by level, then the DEFAULT interface's default file.

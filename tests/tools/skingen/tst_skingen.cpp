@@ -106,8 +106,7 @@ int cellDistance(const QImage& strip, QRect a, QRect b) {
 
 QImage loadStrip(const QString& folder, const QString& file) {
     QImage img;
-    LoadPsdBitmap(img, dataDir() + "/Intfaces/" + folder + "/" + file);
-    return img;
+    return LoadPsdBitmap(img, dataDir() + "/Intfaces/" + folder + "/" + file).ok() ? img : QImage();
 }
 
 int value(const TZovInterfaceInfo& info, const QString& key) {
@@ -223,8 +222,8 @@ void TestSkingen::committedArtIsReproducible() {
             continue;
         }
         QImage mine, theirs;
-        LoadPsdBitmap(mine, fresh.filePath(name));
-        LoadPsdBitmap(theirs, committed.filePath(name));
+        QVERIFY2(LoadPsdBitmap(mine, fresh.filePath(name)).ok(), qPrintable(name));
+        QVERIFY2(LoadPsdBitmap(theirs, committed.filePath(name)).ok(), qPrintable(name));
         const QString difference = comparePictures(mine, theirs, toleranceFor(name));
         QVERIFY2(difference.isEmpty(), qPrintable(name + " differs from the generator's output (" +
                                                   difference + "): run linoscope-skingen data"));
@@ -252,7 +251,7 @@ void TestSkingen::comparisonCatchesRealChanges() {
     QFETCH(QString, change);
     QFETCH(bool, caught);
     QImage committed;
-    LoadPsdBitmap(committed, dataDir() + "/Intfaces/DEFAULT/800-600/" + file);
+    QVERIFY(LoadPsdBitmap(committed, dataDir() + "/Intfaces/DEFAULT/800-600/" + file).ok());
     QVERIFY(!committed.isNull());
     committed = committed.convertToFormat(QImage::Format_ARGB32);
     // a pixel well inside the picture that is not cut out, and for "uncut" one that is
@@ -303,7 +302,7 @@ void TestSkingen::outlinesAreCutCleanly() {
     int cutWindows = 0;
     for (const QString& name : windows) {
         QImage img;
-        LoadPsdBitmap(img, dir.filePath(name));
+        QVERIFY2(LoadPsdBitmap(img, dir.filePath(name)).ok(), qPrintable(name));
         QVERIFY2(!img.isNull(), qPrintable(name));
         bool anyLime = false;
         for (int y = 0; y < img.height(); ++y) {
@@ -472,7 +471,8 @@ void TestSkingen::palmObjectsLeaveTheWorkspaceFree() {
     QVERIFY(loadDescription(info, folder));
     const QSize screen = folder.endsWith("1024-768") ? QSize(1024, 768) : QSize(800, 600);
     QImage skin;
-    LoadPsdBitmap(skin, dataDir() + "/Intfaces/" + folder + "/" + info.GetValue("FormLayers.Skin"));
+    QVERIFY(
+        LoadPsdBitmap(skin, dataDir() + "/Intfaces/" + folder + "/" + info.GetValue("FormLayers.Skin")).ok());
     QVERIFY(!skin.isNull());
     const QRect palm(QPoint(value(info, "FormPalmObjects.Left"), value(info, "FormPalmObjects.Top")),
                      skin.size());
