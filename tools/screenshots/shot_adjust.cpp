@@ -1,8 +1,8 @@
 // Opens the program's windows on the delivered data with a model hand in the adjustment
 // window and the markers on the middle fingertip and the wrist, for screenshots under a
-// real X server. Arguments: [model file name] [fitted] ; it stays open until killed.
+// real X server. Arguments: [model file name] [fitted|question] ; it stays open until
+// killed. "question" shows the question whether to save changed work over it.
 
-#include "tests/common/DataHome.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
 #include "base/config/Config.h"
@@ -11,6 +11,7 @@
 #include "imaging/gui/ImagingGui.h"
 #include "palm/document/HandDocument.h"
 #include "skin/core/InterfaceInfo.h"
+#include "tests/common/DataHome.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     SetConfig(std::make_unique<IniFile>(home.root + QStringLiteral("Linoscope.ini")));
     const QString model = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("RightSpread.jpg");
     const bool fitted = argc > 2 && QByteArray(argv[2]) == "fitted";
+    const bool question = argc > 2 && QByteArray(argv[2]) == "question";
 
     HandDocument hand;
     std::vector<std::unique_ptr<QWidget>> windows;
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
         a->Repaint();
         if (fitted)
             a->OKButtonClick();
+        if (question)
+            QTimer::singleShot(300, [] { AskSaveChanges(); });
     });
     const int rc = app.exec();
     windows.clear();
