@@ -163,14 +163,14 @@ private:
             const QString infoPath = lino::FindFileNoCase(folder + QStringLiteral("INTFACE.TXT"));
             cliOut() << "  " << lino::ResolutionFolder(level) << "INTFACE.TXT: ";
             lino::TZovInterfaceInfo info;
-            try {
-                if (!info.LoadFile(infoPath)) {
-                    cliOut() << "none (the program uses the default skins here)\n";
-                    continue;
-                }
-            } catch (const lino::EErrorInInfoFile& e) {
+            const lino::InterfaceInfoResult loaded = info.LoadFile(infoPath);
+            if (loaded.error == lino::InterfaceInfoResult::Error::CannotOpen) {
+                cliOut() << "none (the program uses the default skins here)\n";
+                continue;
+            }
+            if (!loaded.ok()) {
                 cliOut() << "error\n";
-                problem(e.message().replace(u'\r', QStringLiteral("\n           ")));
+                problem(QString(loaded.text).replace(u'\r', QStringLiteral("\n           ")));
                 continue;
             }
             info.SetLoaded(true);

@@ -14,17 +14,6 @@
 
 namespace lino {
 
-// ---------------------------------------------------------------- errors
-
-EIntInfo::EIntInfo(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-
-EInfoObjectNotInitialized::EInfoObjectNotInitialized()
-    : EIntInfo(QStringLiteral("Object of class TZovInterfaceInfo is not initialized")) {}
-
-EErrorInInfoFile::EErrorInInfoFile(int line, const QString& detail)
-    : EIntInfo(QStringLiteral("Error in contents of file INTFACE.TXT (line #%1)\r%2").arg(line).arg(detail)),
-      m_line(line), m_detail(detail) {}
-
 // ---------------------------------------------------------------- resolution levels
 
 namespace {
@@ -277,6 +266,12 @@ void cutLeft(QString& line, qsizetype count) {
     line = trimLine(line.mid(count));
 }
 
+// A syntax error on a line; thrown by Parser and turned into ParseText's result.
+struct SyntaxError {
+    int line;
+    QString detail;
+};
+
 class Parser {
 public:
     explicit Parser(std::vector<TParamInfoRecord>& records) : m_records(records) {}
@@ -342,7 +337,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& detail) const { throw EErrorInInfoFile(m_lineNo, detail); }
+    [[noreturn]] void fail(const QString& detail) const { throw SyntaxError{m_lineNo, detail}; }
 
     void parseAssignments(QString line) {
         int step = 0;
@@ -467,39 +462,45 @@ void parseInto(std::vector<TParamInfoRecord>& records, const QByteArray& bytes) 
 }
 } // namespace
 
-void TZovInterfaceInfo::ParseText(const QByteArray& bytes) {
+InterfaceInfoResult TZovInterfaceInfo::ParseText(const QByteArray& bytes) {
     ParsedText& cache = lastParsed();
     const bool fromEmpty = m_records.empty();
     if (fromEmpty) {
         const QMutexLocker lock(&cache.mutex);
         if (cache.valid && cache.bytes == bytes) {
             m_records = cache.records;
-            return;
+            return {};
         }
     }
-    parseInto(m_records, bytes);
-    // Only a complete parse (no error thrown) is remembered.
+    try {
+        parseInto(m_records, bytes);
+    } catch (const SyntaxError& e) {
+        return {
+            InterfaceInfoResult::Error::ErrorInInfoFile,
+            QStringLiteral("Error in contents of file INTFACE.TXT (line #%1)\r%2").arg(e.line).arg(e.detail)};
+    }
+    // Only a complete parse is remembered.
     if (fromEmpty) {
         const QMutexLocker lock(&cache.mutex);
         cache.bytes = bytes;
         cache.records = m_records;
         cache.valid = true;
     }
+    return {};
 }
 
-void TZovInterfaceInfo::Parse(QIODevice& device) {
+InterfaceInfoResult TZovInterfaceInfo::Parse(QIODevice& device) {
     const QByteArray text = device.read(MaxInfoFileSize);
-    ParseText(text);
+    return ParseText(text);
 }
 
-bool TZovInterfaceInfo::LoadFile(const QString& path) {
+InterfaceInfoResult TZovInterfaceInfo::LoadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return {InterfaceInfoResult::Error::CannotOpen, QStringLiteral("Cannot open file ") + path};
     if (file.size() > MaxInfoFileSize)
-        return false;
-    Parse(file);
-    return true;
+        return {InterfaceInfoResult::Error::CannotOpen, QStringLiteral("File is too large: ") + path};
+    return Parse(file);
 }
 
 void TZovInterfaceInfo::ReadSettings() {
@@ -513,9 +514,10 @@ QString TZovInterfaceInfo::InterfaceFolder(int level, const QString& interfaceNa
     return ProgramDir() + m_interfaceDir + AddBackslash(interfaceName) + ResolutionFolder(level);
 }
 
-void TZovInterfaceInfo::LoadInfo() {
+InterfaceInfoResult TZovInterfaceInfo::LoadInfo() {
     if (!m_hasList)
-        throw EInfoObjectNotInitialized();
+        return {InterfaceInfoResult::Error::NotInitialized,
+                QStringLiteral("Object of class TZovInterfaceInfo is not initialized")};
     ClearInfo();
     m_loaded = false;
     m_infoFile.clear();
@@ -527,10 +529,12 @@ void TZovInterfaceInfo::LoadInfo() {
         if (!file.open(QIODevice::ReadOnly))
             continue;
         m_infoFile = path;
-        Parse(file);
+        if (InterfaceInfoResult parsed = Parse(file); !parsed.ok())
+            return parsed;
         break;
     }
     m_loaded = true;
+    return {};
 }
 
 QString TZovInterfaceInfo::GetValue(const QString& key) const {
@@ -569,12 +573,7 @@ TZovInterfaceInfo& AcquireInterfaceInfo() {
 QString InitInterfaceInfo() {
     TZovInterfaceInfo& reader = AcquireInterfaceInfo();
     reader.CreateList();
-    try {
-        reader.LoadInfo();
-    } catch (const EIntInfo& e) {
-        return e.message();
-    }
-    return {};
+    return reader.LoadInfo().text;
 }
 
 QString GetInterfaceValue(const QString& key) {

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 class QIODevice;
@@ -21,33 +20,19 @@ class IniFile;
 
 // ---------------------------------------------------------------- errors
 
-// Base of every error of the interface description reader.
-class EIntInfo : public std::runtime_error {
-public:
-    explicit EIntInfo(const QString& message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
-// LoadInfo called on a reader whose list does not exist.
-class EInfoObjectNotInitialized : public EIntInfo {
-public:
-    EInfoObjectNotInitialized();
-};
-
-// A syntax error in INTFACE.TXT. message() is the full text shown to the user:
-// "Error in contents of file INTFACE.TXT (line #<n>)" CR <detail>.
-class EErrorInInfoFile : public EIntInfo {
-public:
-    EErrorInInfoFile(int line, const QString& detail);
-    int line() const { return m_line; }
-    QString detail() const { return m_detail; }
-
-private:
-    int m_line;
-    QString m_detail;
+// The outcome of reading an interface description: done, or why not.
+struct [[nodiscard]] InterfaceInfoResult {
+    enum class Error {
+        None,
+        NotInitialized,  // LoadInfo called on a reader whose list does not exist
+        ErrorInInfoFile, // a syntax error in INTFACE.TXT
+        CannotOpen,      // LoadFile: the file cannot be opened or is too large
+    };
+    Error error = Error::None;
+    // The text shown to the user; for a syntax error
+    // "Error in contents of file INTFACE.TXT (line #<n>)" CR <detail>.
+    QString text;
+    bool ok() const { return error == Error::None; }
 };
 
 // ---------------------------------------------------------------- resolution levels
@@ -117,19 +102,19 @@ public:
     TZovInterfaceInfo& operator=(const TZovInterfaceInfo&) = delete;
 
     // Reads the configuration, chooses the level and the interface, finds
-    // INTFACE.TXT (level ResolutionLevel down to 1) and parses it.
-    // Throws EIntInfo descendants; a file that cannot be read is skipped.
-    void LoadInfo();
+    // INTFACE.TXT (level ResolutionLevel down to 1) and parses it. Fails with
+    // NotInitialized or ErrorInInfoFile; a file that cannot be read is skipped.
+    InterfaceInfoResult LoadInfo();
 
-    // Parses one description file or text into the list (appending). Throws
-    // EErrorInInfoFile; the records read before the error stay in the list.
-    // LoadFile returns false when the file cannot be opened.
-    bool LoadFile(const QString& path);
-    void Parse(QIODevice& device);
-    void ParseText(const QByteArray& text);
+    // Parses one description file or text into the list (appending). Fails with
+    // ErrorInInfoFile; the records read before the error stay in the list.
+    // LoadFile fails with CannotOpen when the file cannot be opened.
+    InterfaceInfoResult LoadFile(const QString& path);
+    InterfaceInfoResult Parse(QIODevice& device);
+    InterfaceInfoResult ParseText(const QByteArray& text);
 
     void ClearInfo();
-    // Forgets the list entirely (LoadInfo then raises EInfoObjectNotInitialized).
+    // Forgets the list entirely (LoadInfo then fails with NotInitialized).
     void DropList();
     void CreateList();
     bool HasList() const { return m_hasList; }
@@ -173,7 +158,7 @@ TZovInterfaceInfo* InterfaceInfo();
 TZovInterfaceInfo& AcquireInterfaceInfo();
 
 // Gets the reader (creating or clearing it) and loads the description. Returns
-// the text of the warning box for an EIntInfo (empty when all went well); a
+// the text of the warning box when LoadInfo fails (empty when all went well); a
 // file input/output error is ignored.
 QString InitInterfaceInfo();
 

@@ -17,10 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lino::LoadFllBitmap(bytes, bitmap);
 #elif defined(FUZZ_INTFACE)
     lino::TZovInterfaceInfo info;
-    try {
-        info.ParseText(bytes);
-    } catch (const lino::EErrorInInfoFile&) {
-    }
+    (void)info.ParseText(bytes);
     info.SetLoaded(true);
     for (const lino::TParamInfoRecord& r : info.Records()) {
         (void)info.GetValue(r.compositeKey());

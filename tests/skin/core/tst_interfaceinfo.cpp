@@ -106,12 +106,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, recordsKept);
         TZovInterfaceInfo info;
-        try {
-            info.ParseText(text);
-            QFAIL("no error raised");
-        } catch (const EErrorInInfoFile& e) {
-            QCOMPARE(e.message(), message);
-        }
+        const InterfaceInfoResult parsed = info.ParseText(text);
+        QCOMPARE(parsed.error, InterfaceInfoResult::Error::ErrorInInfoFile);
+        QCOMPARE(parsed.text, message);
         QCOMPARE(int(info.Records().size()), recordsKept);
     }
 
@@ -162,7 +159,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, records);
         TZovInterfaceInfo info;
-        info.ParseText(text);
+        const InterfaceInfoResult parsed = info.ParseText(text);
+        QVERIFY2(parsed.ok(), qPrintable(parsed.text));
         QStringList got;
         for (const TParamInfoRecord& r : info.Records())
             got << QStringList{r.Section, r.ObjectName, r.Parameter, r.Value}.join(u'|');
@@ -183,33 +181,31 @@ private Q_SLOTS:
         const QStringList firstRecords{"FORMSETUP||LEFT|140", "||A|1"};
         for (int round = 0; round < 2; ++round) {
             TZovInterfaceInfo info;
-            info.ParseText(first);
+            QVERIFY(info.ParseText(first).ok());
             QCOMPARE(records(info), firstRecords);
             TZovInterfaceInfo other;
-            other.ParseText(second);
+            QVERIFY(other.ParseText(second).ok());
             QCOMPARE(records(other), QStringList{"||B|2"});
             // Appending to a list that holds records keeps them.
-            info.ParseText(second);
+            QVERIFY(info.ParseText(second).ok());
             QCOMPARE(records(info), firstRecords + QStringList{"||B|2"});
         }
         const QByteArray faulty("A = 1;\nEND\n");
         for (int round = 0; round < 2; ++round) {
             TZovInterfaceInfo info;
-            try {
-                info.ParseText(faulty);
-                QFAIL("no error raised");
-            } catch (const EErrorInInfoFile& e) {
-                QCOMPARE(e.message(), errorDetail(2, "Unnecessary END encountered"));
-            }
+            const InterfaceInfoResult parsed = info.ParseText(faulty);
+            QCOMPARE(parsed.error, InterfaceInfoResult::Error::ErrorInInfoFile);
+            QCOMPARE(parsed.text, errorDetail(2, "Unnecessary END encountered"));
             QCOMPARE(records(info), QStringList{"||A|1"});
         }
     }
 
     void lookups() {
         TZovInterfaceInfo info;
-        info.ParseText("FormMainButtons = ButSist.psd;\n"
-                       "SECTION FormCamera TFormCamera\nCapWinX = 12; CapWinY = abc;\nEND\n"
-                       "SECTION FormCamera TFormCamera\nCapWinX = 99;\nEND\n");
+        QVERIFY(info.ParseText("FormMainButtons = ButSist.psd;\n"
+                               "SECTION FormCamera TFormCamera\nCapWinX = 12; CapWinY = abc;\nEND\n"
+                               "SECTION FormCamera TFormCamera\nCapWinX = 99;\nEND\n")
+                    .ok());
         QCOMPARE(info.GetValue("FormCamera.CapWinX"), QString()); // not loaded yet
         info.SetLoaded(true);
         QCOMPARE(info.GetValue("formcamera.capwinx"), QStringLiteral("12")); // first in file order
@@ -381,12 +377,28 @@ private Q_SLOTS:
     void loadInfoWithoutList() {
         TZovInterfaceInfo info;
         info.DropList();
-        try {
-            info.LoadInfo();
-            QFAIL("no error raised");
-        } catch (const EInfoObjectNotInitialized& e) {
-            QCOMPARE(e.message(), QStringLiteral("Object of class TZovInterfaceInfo is not initialized"));
-        }
+        const InterfaceInfoResult loaded = info.LoadInfo();
+        QCOMPARE(loaded.error, InterfaceInfoResult::Error::NotInitialized);
+        QCOMPARE(loaded.text, QStringLiteral("Object of class TZovInterfaceInfo is not initialized"));
+    }
+
+    // One description file: read, missing, or faulty (the records before the fault kept).
+    void loadFile() {
+        QTemporaryDir dir;
+        const QString good = dir.filePath("good.txt");
+        const QString faulty = dir.filePath("faulty.txt");
+        writeFile(good, "A = 1;\n");
+        writeFile(faulty, "B = 2;\nEND\n");
+        TZovInterfaceInfo info;
+        QVERIFY(info.LoadFile(good).ok());
+        const InterfaceInfoResult missing = info.LoadFile(dir.filePath("missing.txt"));
+        QCOMPARE(missing.error, InterfaceInfoResult::Error::CannotOpen);
+        QVERIFY(!missing.text.isEmpty());
+        const InterfaceInfoResult broken = info.LoadFile(faulty);
+        QCOMPARE(broken.error, InterfaceInfoResult::Error::ErrorInInfoFile);
+        QCOMPARE(broken.text, errorDetail(2, "Unnecessary END encountered"));
+        QCOMPARE(int(info.Records().size()), 2);
+        QCOMPARE(info.Records()[1].Value, QStringLiteral("2"));
     }
 
     void convert_data() {

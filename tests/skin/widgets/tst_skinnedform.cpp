@@ -2,12 +2,12 @@
 // modal mode, keyboard conventions, caption placement and the applying of the
 // interface description.
 
-#include "tests/common/ShellFixtures.h"
 #include "skin/widgets/ApplyInterface.h"
 #include "skin/widgets/GraphicSlider.h"
 #include "skin/widgets/SkinnedForm.h"
 #include "skin/widgets/SoundHint.h"
 #include "tests/common/Mouse.h"
+#include "tests/common/ShellFixtures.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -276,24 +276,26 @@ void TestSkinnedForm::captionBarDragMovesWindow() {
 
 void TestSkinnedForm::applyInterfaceInfo() {
     TZovInterfaceInfo info;
-    info.ParseText("SECTION FormSetup TFormSetup\n"
-                   "Left = 140; Top=85\n"
-                   "OBJECT ButtonOK TGraphicButton\n"
-                   "Left=10; Top=20; Width=30; Height=25; ResLeft=60; ResTop=7; ActiveAlpha=300\n"
-                   "END\n"
-                   "OBJECT LabelPlayList TLabel\n"
-                   "FontName='DejaVu Sans Mono'; FontSize=14; FontColor=$0000FF; Visible=FALSE\n"
-                   "END\n"
-                   "OBJECT LabelOther TLabel\n"
-                   "Visible=0\n"
-                   "END\n"
-                   "OBJECT SliderVolume TGraphicSlider\n"
-                   "Width=18; Height=200; ResHeight=190; BeginOffset=4; Reversed=TRUE\n"
-                   "END\n"
-                   "END\n"
-                   "SECTION FormSetup TFormSetup\n"
-                   "Left=150\n"
-                   "END\n");
+    const InterfaceInfoResult parsed =
+        info.ParseText("SECTION FormSetup TFormSetup\n"
+                       "Left = 140; Top=85\n"
+                       "OBJECT ButtonOK TGraphicButton\n"
+                       "Left=10; Top=20; Width=30; Height=25; ResLeft=60; ResTop=7; ActiveAlpha=300\n"
+                       "END\n"
+                       "OBJECT LabelPlayList TLabel\n"
+                       "FontName='DejaVu Sans Mono'; FontSize=14; FontColor=$0000FF; Visible=FALSE\n"
+                       "END\n"
+                       "OBJECT LabelOther TLabel\n"
+                       "Visible=0\n"
+                       "END\n"
+                       "OBJECT SliderVolume TGraphicSlider\n"
+                       "Width=18; Height=200; ResHeight=190; BeginOffset=4; Reversed=TRUE\n"
+                       "END\n"
+                       "END\n"
+                       "SECTION FormSetup TFormSetup\n"
+                       "Left=150\n"
+                       "END\n");
+    QVERIFY2(parsed.ok(), qPrintable(parsed.text));
     info.SetLoaded(true);
     TSkinnedForm main(QStringLiteral("FormMain"));
     main.move(30, 40);

@@ -45,11 +45,8 @@ bool loadDescription(TZovInterfaceInfo& info, const QString& folder) {
     if (text.isEmpty())
         return false;
     info.CreateList();
-    try {
-        info.ParseText(text);
-    } catch (const EIntInfo&) {
+    if (!info.ParseText(text).ok())
         return false;
-    }
     info.SetLoaded(true);
     return true;
 }
@@ -337,11 +334,8 @@ void TestSkingen::descriptionsParse() {
     QVERIFY(!text.isEmpty());
     TZovInterfaceInfo info;
     info.CreateList();
-    try {
-        info.ParseText(text);
-    } catch (const EIntInfo& e) {
-        QFAIL(qPrintable(e.message()));
-    }
+    const InterfaceInfoResult parsed = info.ParseText(text);
+    QVERIFY2(parsed.ok(), qPrintable(parsed.text));
     info.SetLoaded(true);
     // every window names a skin file that exists in the folder, and every strip key too
     const QDir dir(dataDir() + "/Intfaces/" + folder);
