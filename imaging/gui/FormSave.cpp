@@ -55,6 +55,11 @@ void TFormSave::CreateDialogs() {
     ImageSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     ImageSaveDialog->setFileMode(QFileDialog::AnyFile);
     ImageSaveDialog->setOption(QFileDialog::ReadOnly, false);
+    // The dialog itself adds the chosen type's extension to a bare name, so that it asks
+    // before replacing the file that will really be written.
+    connect(ImageSaveDialog, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        ImageSaveDialog->setDefaultSuffix(SaveFilterExtension(filter));
+    });
     WorkSaveDialog = new QFileDialog(this);
     WorkSaveDialog->setObjectName(QStringLiteral("WorkSaveDialog"));
     WorkSaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -100,6 +105,7 @@ void TFormSave::ButtonSaveImageClick() {
     CreateDialogs();
     ImageSaveDialog->setNameFilters(SaveImageFilters());
     ImageSaveDialog->setDirectory(WorksFolder(true));
+    ImageSaveDialog->setDefaultSuffix(SaveFilterExtension(ImageSaveDialog->selectedNameFilter()));
     const QString typed = RunFileDialog(*ImageSaveDialog);
     const QString path = PictureFileName(typed, ImageSaveDialog->selectedNameFilter());
     if (path.isEmpty())

@@ -178,24 +178,27 @@ QStringList SaveImageFilters() {
     return filters;
 }
 
-QString PictureFileName(const QString& typed, const QString& saveFilter) {
-    if (typed.isEmpty())
-        return typed;
-    QString filterExtension;
-    QStringList known;
+QString SaveFilterExtension(const QString& saveFilter) {
     for (const PictureFilter& f : PictureFilters) {
         if (!f.save)
             continue;
-        const QString ext = QString::fromLatin1(f.save).mid(2); // after "*."
-        known << ext;
         // A dialog that hides the filters' patterns gives the caption alone.
         const QString caption = FilterCaption(f.term);
         if (saveFilter == caption || saveFilter == Entry(caption, QLatin1String(f.save)))
-            filterExtension = ext;
+            return QString::fromLatin1(f.save).mid(2); // after "*."
     }
-    known << QStringLiteral("jpeg"); // written as JPEG as well
-    const QString suffix = QFileInfo(typed).suffix().toLower();
-    if (known.contains(suffix) || filterExtension.isEmpty())
+    return {};
+}
+
+QString PictureFileName(const QString& typed, const QString& saveFilter) {
+    const QString filterExtension = SaveFilterExtension(saveFilter);
+    if (typed.isEmpty() || filterExtension.isEmpty())
+        return typed;
+    QStringList known{QStringLiteral("jpeg")}; // written as JPEG as well
+    for (const PictureFilter& f : PictureFilters)
+        if (f.save)
+            known << QString::fromLatin1(f.save).mid(2);
+    if (known.contains(QFileInfo(typed).suffix().toLower()))
         return typed;
     // "hand." takes the extension after its dot.
     return typed.endsWith(QLatin1Char('.')) ? typed + filterExtension : typed + u'.' + filterExtension;

@@ -68,6 +68,8 @@ QString WorkFilter();
 // a picture type it writes gets the extension of the chosen save filter (one of
 // SaveImageFilters()), so that the chosen type decides the format.
 QString PictureFileName(const QString& typed, const QString& saveFilter);
+// The extension (without the dot) of a save filter, empty for any other text.
+QString SaveFilterExtension(const QString& saveFilter);
 
 // The start-up creates these windows one by one at their places in its order (the save
 // window, the load window, and much later the adjustment window); each joins `windows`

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -701,6 +702,35 @@ private Q_SLOTS:
         QFile f(works + written);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(4).startsWith(magic));
+    }
+
+    // Choosing a type in the save dialog's list of types makes the dialog itself add that
+    // type's extension to a bare name, so that it asks before replacing that file.
+    void saveDialogAddsTheChosenTypesExtension_data() {
+        QTest::addColumn<int>("steps"); // presses of the down key in the list of types
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("as opened") << 0 << "bmp";
+        QTest::newRow("JPEG") << 1 << "jpg";
+        QTest::newRow("PNG") << 6 << "png";
+    }
+    void saveDialogAddsTheChosenTypesExtension() {
+        QFETCH(int, steps);
+        QFETCH(QString, suffix);
+        Windows w;
+        w.AnalyseModelHand();
+        QString seen;
+        SetFileChooser([&](QFileDialog& d) {
+            auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            if (!types)
+                return QString();
+            for (int i = 0; i < steps; ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            seen = d.defaultSuffix();
+            return QString(); // cancelled
+        });
+        w.save->show();
+        w.save->ButtonSaveImageClick();
+        QCOMPARE(seen, suffix);
     }
 
     void missingWorksFolder() {
