@@ -482,7 +482,8 @@ InterfaceInfoResult TZovInterfaceInfo::ParseText(const QByteArray& bytes) {
     // Only a complete parse is remembered.
     if (fromEmpty) {
         const QMutexLocker lock(&cache.mutex);
-        cache.bytes = bytes;
+        // A copy of its own: `bytes` may only borrow its data (QByteArray::fromRawData).
+        cache.bytes = QByteArray(bytes.constData(), bytes.size());
         cache.records = m_records;
         cache.valid = true;
     }

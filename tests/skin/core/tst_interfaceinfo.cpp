@@ -200,6 +200,21 @@ private Q_SLOTS:
         }
     }
 
+    // A text that only borrows its bytes: changed in place after a parse, it is read afresh.
+    void parseBorrowedText() {
+        char buffer[] = "A = 1;\n";
+        const QByteArray borrowed = QByteArray::fromRawData(buffer, qsizetype(sizeof buffer - 1));
+        TZovInterfaceInfo first;
+        QVERIFY(first.ParseText(borrowed).ok());
+        buffer[0] = 'B';
+        buffer[4] = '2';
+        TZovInterfaceInfo second;
+        QVERIFY(second.ParseText(borrowed).ok());
+        QCOMPARE(second.Records().size(), size_t(1));
+        QCOMPARE(second.Records()[0].compositeKey(), QStringLiteral("B"));
+        QCOMPARE(second.Records()[0].Value, QStringLiteral("2"));
+    }
+
     void lookups() {
         TZovInterfaceInfo info;
         QVERIFY(info.ParseText("FormMainButtons = ButSist.psd;\n"
