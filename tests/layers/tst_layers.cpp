@@ -1,5 +1,7 @@
 // No file of a lower layer includes a header of an upper one (cmake/Layers.txt
-// gives the order), and every library folder has its place in that order.
+// gives the order), and every library folder has its place in that order. The
+// public headers of the core libraries let no exception out: they define no
+// exception class and promise no function that throws.
 
 #include <QDir>
 #include <QDirIterator>
@@ -67,6 +69,39 @@ QStringList violations(const QString& root, const QHash<QString, int>& layers) {
     return found;
 }
 
+// The core libraries: their functions answer failure as a value.
+const QStringList CoreFolders = {"base",      "skin/core",     "palm/core",    "palm/reading",
+                                 "palm/view", "palm/document", "imaging/core", "imaging/magick"};
+
+// Every header of a core folder that derives a class from a standard exception or
+// says in a comment that a function "Throws", as "file:line: text".
+QStringList exceptionContracts(const QString& root) {
+    static const QRegularExpression exceptionClass(QStringLiteral(
+        R"(\b(?:class|struct)\s+\w+[^;{]*:\s*(?:public\s+|virtual\s+)*std::(?:exception|runtime_error|logic_error)\b)"));
+    static const QRegularExpression throwsComment(QStringLiteral(R"(//[^\n]*\bThrows\b)"));
+    QStringList found;
+    for (const QString& folder : CoreFolders) {
+        QDirIterator it(root + QLatin1Char('/') + folder, {QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(f.readAll());
+            for (const QRegularExpression* pattern : {&exceptionClass, &throwsComment})
+                for (auto m = pattern->globalMatch(text); m.hasNext();) {
+                    const QRegularExpressionMatch match = m.next();
+                    const qsizetype line = text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+                    found << QDir(root).relativeFilePath(path) + QLatin1Char(':') + QString::number(line) +
+                                 QStringLiteral(": ") + match.captured().simplified();
+                }
+        }
+    }
+    found.sort();
+    return found;
+}
+
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -120,6 +155,32 @@ private Q_SLOTS:
         QVERIFY(writeFile(tree.filePath("palm/core/Model.h"), "  #  include \"palm/gui/Window.h\"\n"));
         QVERIFY(writeFile(tree.filePath("tests/x/t.cpp"), "#include \"palm/gui/Window.h\"\n"));
         QCOMPARE(violations(tree.path(), layers), QStringList{"palm/core/Model.h: palm/gui/Window.h"});
+    }
+
+    void coreHeadersLetNoExceptionOut() {
+        const QStringList found = exceptionContracts(sourceDir());
+        QVERIFY2(found.isEmpty(),
+                 qPrintable(QStringLiteral("core library headers with exceptions (answer failure as a value, "
+                                           "as HandFitResult does):\n") +
+                            found.join('\n')));
+    }
+
+    // The check finds an exception class or a throwing contract in a core header, and lets
+    // through a promise not to throw, a source file and a window layer.
+    void checkFindsAnExceptionInACoreHeader() {
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        QVERIFY(writeFile(tree.filePath("base/compound/File.h"),
+                          "class FileError\n    : public std::runtime_error {\n};\n"));
+        QVERIFY(writeFile(tree.filePath("palm/reading/Work.h"),
+                          "// Reads the work. Throws WorkError.\nvoid Read();\n"
+                          "struct Fine : public Base {};\n// Never throws.\nvoid Parse();\n"));
+        QVERIFY(writeFile(tree.filePath("skin/core/Skin.cpp"), "class Local : public std::exception {};\n"));
+        QVERIFY(
+            writeFile(tree.filePath("skin/widgets/Button.h"), "class E : public std::runtime_error {};\n"));
+        QCOMPARE(exceptionContracts(tree.path()),
+                 (QStringList{"base/compound/File.h:1: class FileError : public std::runtime_error",
+                              "palm/reading/Work.h:1: // Reads the work. Throws"}));
     }
 };
 
