@@ -1,13 +1,13 @@
 // The application shell: display checks, first start, the message window's
 // answers, the main window's closing rules and the screenshot keys.
 
-#include "tests/common/ShellFixtures.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
 #include "app/gui/Screenshots.h"
 #include "app/gui/Startup.h"
 #include "skin/widgets/Cursors.h"
 #include "tests/common/Mouse.h"
+#include "tests/common/ShellFixtures.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 // The intro video: played full screen when "logo.avi" exists, skipped when it
 // does not, and a file that cannot be played does not stop the start-up.
 
-#include "tests/common/PrivateXServer.h"
 #include "app/gui/Startup.h"
 #include "base/config/Config.h"
+#include "tests/common/PrivateXServer.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // Pictures that are no hand: the analysis either fails or yields a model whose
 // indices and points stay on the outline; it never reads outside it.
 
-#include "tests/common/SyntheticHand.h"
 #include "palm/core/PalmAnalysis.h"
+#include "tests/common/SyntheticHand.h"
 
 #include <QRandomGenerator>
 #include <QTest>

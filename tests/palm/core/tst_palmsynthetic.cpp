@@ -1,7 +1,7 @@
 // The whole analysis on synthetic hands: both thumb sides, several spread rules.
 
-#include "tests/common/SyntheticHand.h"
 #include "palm/core/PalmAnalysis.h"
+#include "tests/common/SyntheticHand.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The workspace window on a fitted model hand: analysis, painting, zoom and
 // pan, the reading pages, and the editing with the mouse on the work area.
 
-#include "tests/common/WorkspaceFixture.h"
 #include "html/viewer/HtmlViewer.h"
 #include "palm/reading/Reading.h"
 #include "palm/reading/WorkFile.h"
+#include "tests/common/WorkspaceFixture.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Graphic buttons and sliders: cells under the mouse, the alpha hit test, the
 // latched pressed state, blending and tint, fading, slider mapping and dragging.
 
-#include "tests/common/ShellFixtures.h"
 #include "skin/widgets/GraphicSlider.h"
 #include "tests/common/Mouse.h"
+#include "tests/common/ShellFixtures.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,9 +1,9 @@
 // On a real X server: the window outline cut from lime pixels shows what lies
 // behind the window at the corners, and graphic buttons blend over the skin.
 
+#include "skin/widgets/SkinnedForm.h"
 #include "tests/common/PrivateXServer.h"
 #include "tests/common/ShellFixtures.h"
-#include "skin/widgets/SkinnedForm.h"
 
 #include <QApplication>
 #include <QScreen>
