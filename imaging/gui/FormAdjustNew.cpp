@@ -173,20 +173,12 @@ void TFormAdjustNew::FormShow() {
         Elements = m_resume->elements;
         Background = m_resume->background;
         m_resume.reset();
-        Composition = QImage(view, BitmapFormat);
-        Current = 1;
-        HandleCode = 0;
-        LastFit = HandFitResult{};
-        ButtonEditImage->hide();
-        ImageBlanck->hide();
-        LabelAdjustHint->show();
-        Repaint();
+        StartFitting();
     } else if (NewImage) {
         Elements.clear();
         Source = m_document.handPicture().convertToFormat(BitmapFormat);
         Background = AdjustmentBackgroundColor(Source);
         m_document.setBackgroundColor(Background);
-        Composition = QImage(view, BitmapFormat);
         Quad = Source.isNull() ? HandQuad{} : InitialHandQuad(Source.size(), view);
         Elements.push_back({AdjustElement::Background, 0, 0, {}});
         Elements.push_back({AdjustElement::Image, 0, 0, {}});
@@ -200,17 +192,24 @@ void TFormAdjustNew::FormShow() {
             const QRect r = InitialSecondMarkerRect(view, second.size());
             Elements.push_back({AdjustElement::SecondMarker, r.left(), r.top(), second});
         }
-        Current = 1;
-        HandleCode = 0;
-        LastFit = HandFitResult{};
-        ButtonEditImage->hide();
-        ImageBlanck->hide();
-        LabelAdjustHint->show();
-        Repaint();
+        StartFitting();
     } else {
         ShowConfirmed();
     }
     QApplication::restoreOverrideCursor();
+}
+
+// The fitting mode with the picture, the quad and the markers set: the view is
+// composed, the confirmed mode's controls give way to the instruction line.
+void TFormAdjustNew::StartFitting() {
+    Composition = QImage(ResImage->size(), BitmapFormat);
+    Current = 1;
+    HandleCode = 0;
+    LastFit = HandFitResult{};
+    ButtonEditImage->hide();
+    ImageBlanck->hide();
+    LabelAdjustHint->show();
+    Repaint();
 }
 
 void TFormAdjustNew::ShowConfirmed() {

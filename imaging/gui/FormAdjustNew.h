@@ -93,6 +93,7 @@ protected:
 
 private:
     TGraphicButton* MakeButton(const QString& name, QRect bounds);
+    void StartFitting();
     void ShowConfirmed();
     QImage LoadMarker(const QString& name) const;
 

@@ -561,34 +561,14 @@ private Q_SLOTS:
         QFETCH(QPointF, first);
         QFETCH(QPointF, second);
         QFETCH(QString, message);
-        fixtures::ImagingHome home(fixtures::Markers::Delivered);
-        HandDocument hand;
-        auto main = std::make_unique<TFormMain>();
-        main->SetConfirmExit(false);
-        auto popup = std::make_unique<TFormPopup>();
-        auto workspace = std::make_unique<TFormLinoscope>(hand);
-        auto messageWindow = std::make_unique<TFormMessage>();
-        std::vector<std::unique_ptr<QWidget>> windows;
-        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
-        main->show();
-        QStringList messages;
-        QTimer watch;
-        watch.setInterval(5);
-        connect(&watch, &QTimer::timeout, [&] {
-            if (messageWindow->isVisible()) {
-                messages << messageWindow->LabelMessage->text();
-                // answered with its own button, as a person does
-                Click(messageWindow->ButtonYes);
-            }
-        });
-        watch.start();
-        SetFileChooser([&](QFileDialog&) { return home.root + QStringLiteral("Models/RightSpread.jpg"); });
-        w.Load->show();
-        Click(w.Load->ButtonLoadModel);
-        SetFileChooser({});
-        TFormAdjustNew* a = w.Adjust;
+        Road r;
+        r.answer = QStringLiteral("ButtonYes"); // the notice answered with its own button
+        r.chosen = r.home.root + QStringLiteral("Models/RightSpread.jpg");
+        r.w.Load->show();
+        Click(r.w.Load->ButtonLoadModel);
+        TFormAdjustNew* a = r.w.Adjust;
         QVERIFY(a->isVisible());
-        const QImage photo = hand.handPicture();
+        const QImage photo = r.hand.handPicture();
         const auto toView = [&](QPointF p) { return PhotoToView(a->Quad, photo.size(), p)->toPoint(); };
         Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), toView(second));
         Drag(a->ResImage, MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), toView(first));
@@ -597,42 +577,22 @@ private Q_SLOTS:
         Click(a->OkButton);
         if (!a->NewImage)
             Click(a->OkButton);
-        QTRY_COMPARE(messages.size(), 1);
-        QCOMPARE(messages.constFirst(), DisplayText(GetTerm(message)));
-        QTRY_VERIFY(!messageWindow->isVisible());
+        QTRY_COMPARE(r.messages.size(), 1);
+        QCOMPARE(r.messages.constFirst(), DisplayText(GetTerm(message)));
+        QTRY_VERIFY(!r.message->isVisible());
         QVERIFY(a->isVisible());
         QVERIFY(a->NewImage);
         QCOMPARE(a->Source, photo.convertToFormat(a->Source.format()));
-        QCOMPARE(hand.handPicture(), photo);
+        QCOMPARE(r.hand.handPicture(), photo);
         QCOMPARE(MarkerCentre(a->Marker(AdjustElement::FirstMarker)->rect()), firstAt);
         QCOMPARE(MarkerCentre(a->Marker(AdjustElement::SecondMarker)->rect()), secondAt);
-        QVERIFY(!workspace->isVisible());
-        watch.stop();
-        windows.clear();
+        QVERIFY(!r.workspace->isVisible());
     }
 
     // A work file whose text stream is empty holds no work: the person is told so and
     // the hand on the workspace stays as it was.
     void emptyWorkFileIsTold() {
-        fixtures::ImagingHome home;
-        HandDocument hand;
-        auto main = std::make_unique<TFormMain>();
-        main->SetConfirmExit(false);
-        auto workspace = std::make_unique<TFormLinoscope>(hand);
-        auto message = std::make_unique<TFormMessage>();
-        std::vector<std::unique_ptr<QWidget>> windows;
-        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
-        QStringList messages;
-        QTimer watch;
-        watch.setInterval(5);
-        connect(&watch, &QTimer::timeout, [&] {
-            if (message->isVisible()) {
-                messages << message->LabelMessage->text();
-                message->hide();
-            }
-        });
-        watch.start();
-
+        Road r;
         QByteArray bmp;
         QBuffer buffer(&bmp);
         buffer.open(QIODevice::WriteOnly);
@@ -642,7 +602,7 @@ private Q_SLOTS:
                                {"preview.jpg", {}},
                                {"hand.bmp", std::vector<std::uint8_t>(bmp.begin(), bmp.end())}});
         QVERIFY2(built.ok(), built.error.c_str());
-        const QString path = home.root + QStringLiteral("Works/empty.lsw");
+        const QString path = r.home.root + QStringLiteral("Works/empty.lsw");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(built.data.data()), qint64(built.data.size()));
@@ -650,20 +610,14 @@ private Q_SLOTS:
 
         PalmModel probe; // the file is read as one without text, not as a damaged one
         QCOMPARE(LoadWorkFile(probe, path).error, WorkFileResult::Error::NoModel);
-        const QImage before = workspace->Model.PalmImage;
-        SetFileChooser([&](QFileDialog&) { return path; });
-        w.Load->show();
-        Click(w.Load->ButtonLoadWork);
-        SetFileChooser({});
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 30000);
-        QCOMPARE(messages.constFirst(), GetTerm(QStringLiteral("MessageUnableLoadWork")));
-        QCOMPARE(workspace->Model.PalmImage, before);
-        QVERIFY(!workspace->isVisible());
-        watch.stop();
-        windows.clear();
-        message.reset();
-        workspace.reset();
-        main.reset();
+        const QImage before = r.workspace->Model.PalmImage;
+        r.chosen = path;
+        r.w.Load->show();
+        Click(r.w.Load->ButtonLoadWork);
+        QTRY_COMPARE_WITH_TIMEOUT(r.messages.size(), 1, 30000);
+        QCOMPARE(r.messages.constFirst(), DisplayText(GetTerm(QStringLiteral("MessageUnableLoadWork"))));
+        QCOMPARE(r.workspace->Model.PalmImage, before);
+        QVERIFY(!r.workspace->isVisible());
     }
 };
 
