@@ -122,7 +122,7 @@ private Q_SLOTS:
                              << QStringLiteral("/srv/people/ann/data/linoscope/");
         QTest::newRow("unset") << QByteArray()
                                << QDir::homePath() + QStringLiteral("/.local/share/linoscope/");
-        // The base directory specification ignores relative paths.
+        // XDG base directories must be absolute: a relative one is ignored.
         QTest::newRow("relative") << QByteArray("data")
                                   << QDir::homePath() + QStringLiteral("/.local/share/linoscope/");
     }
