@@ -152,7 +152,6 @@ public:
     QImage SmoothedImage; // its smoothed copy with a two-pixel black frame
     QImage MaskedHand;    // PalmImage cut out along the outline (built by the workspace)
     QImage Wallpaper;     // workspace background picture
-    QImage HandSnapshot;  // 24-bit rendering made on request
 
     // Outline: boundary pixels in tracing order; the first point is also the last.
     std::vector<QPoint> HandContour;
