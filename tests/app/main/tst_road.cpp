@@ -171,34 +171,18 @@ class TestRoad : public QObject {
 
 private Q_SLOTS:
     void handFromModelToWorkFileAndBack() {
-        fixtures::ImagingHome home(fixtures::Markers::Delivered);
-        HandDocument hand;
-        // The windows in start-up order.
-        auto main = std::make_unique<TFormMain>();
-        main->SetConfirmExit(false);
-        auto objects = std::make_unique<TFormPalmObjects>();
-        auto popup = std::make_unique<TFormPopup>();
-        auto workspace = std::make_unique<TFormLinoscope>(hand);
-        objects->SetWorkspace(workspace.get());
-        workspace->SetPalmObjects(objects.get());
-        auto message = std::make_unique<TFormMessage>();
-        std::vector<std::unique_ptr<QWidget>> windows;
-        const ImagingWindows w = CreateImagingWindows(main.get(), hand, windows);
-        main->show();
-
-        // Any message window is a failure of the road: note it and close it.
-        QStringList messages;
-        QTimer watch;
-        watch.setInterval(5);
-        connect(&watch, &QTimer::timeout, [&] {
-            if (message->isVisible()) {
-                messages << message->LabelMessage->text();
-                message->hide();
-            }
-        });
-        watch.start();
-        QString chosen;
-        SetFileChooser([&](QFileDialog&) { return chosen; });
+        // The windows in start-up order; any message window is a failure of the road
+        // (noted and closed).
+        Road r;
+        const auto& home = r.home;
+        HandDocument& hand = r.hand;
+        TFormMain* main = r.main.get();
+        TFormPalmObjects* objects = r.objects.get();
+        TFormPopup* popup = r.popup.get();
+        TFormLinoscope* workspace = r.workspace.get();
+        const ImagingWindows& w = r.w;
+        const QStringList& messages = r.messages;
+        QString& chosen = r.chosen;
 
         // 1. Load a model hand.
         main->SetButtonAction(main->ButtonLoad, [&] { w.Load->show(); });
@@ -324,16 +308,6 @@ private Q_SLOTS:
         QCOMPARE(ComputeReadingSigns(workspace->Model), savedSigns);
         QCOMPARE(reading.resultPages(), savedPages);
         QCOMPARE(LastWorkFolder(), QDir(home.root + QStringLiteral("Works")).absolutePath());
-
-        SetFileChooser({});
-        LastWorkFolder().clear();
-        watch.stop();
-        windows.clear();
-        message.reset();
-        workspace.reset();
-        popup.reset();
-        objects.reset();
-        main.reset();
     }
 
     // A changed hand is never replaced, nor the program ended, without the question
