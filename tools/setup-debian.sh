@@ -10,11 +10,13 @@ packages=(
   libgsf-1-dev libmagick++-6.q16-dev ghostscript
   libjpeg62-turbo-dev zlib1g-dev libsane-dev sane-utils
   libcurl4-openssl-dev fonts-dejavu-core xdg-utils libbenchmark-dev
+  libopencv-dev qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql ccache
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth xdotool imagemagick x11-utils python3-aiosmtpd poppler-utils
              libgsf-bin python3-olefile sox lame
-             desktop-file-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin locales)
+             desktop-file-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin locales
+             postgresql)
 fi
 
 missing=()
