@@ -3,6 +3,9 @@
 // from fixed parameters and fixed random seeds, so running the generator again gives the
 // same files.
 
+#include "tools/handgen/HandPaint.h"
+#include "tools/handgen/PhotoScenes.h"
+
 #include "base/jpeg/Jpeg.h"
 
 #include <QCommandLineParser>
@@ -15,11 +18,13 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+namespace handgen {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -30,21 +35,6 @@ struct Finger {
     double length; // in hand lengths
     double width;  // at the base, in hand lengths
     double angle;  // degrees, positive leans away from the thumb
-};
-
-// Fingers held together, spread as in a relaxed open hand, or stretched wide apart.
-enum class Pose { Closed, Spread, Wide };
-
-struct HandSpec {
-    const char* file;
-    const char* title;
-    bool right; // right hand: the thumb on the picture's right
-    Pose pose;
-    double tilt;       // degrees the whole hand is turned (positive clockwise on screen)
-    double axisOffset; // horizontal offset of the wrist from the picture centre, in picture widths
-    QColor skin;
-    QColor background;
-    uint32_t seed;
 };
 
 // Four fingers (index, middle, ring, little) and the thumb of a left hand seen from the
@@ -132,13 +122,19 @@ QPainterPath fingerPath(const Finger& f, const QTransform& t) {
     return capsule(QPointF(f.baseX, f.baseY) - d * 0.05, fingerTip(f) - d * w1, w0, w1, t);
 }
 
-QPainterPath thumbPath(Pose pose, const QTransform& t) {
+// The thumb's root, knuckle and tip centre.
+std::array<QPointF, 3> thumbJoints(Pose pose) {
     // The metacarpal and the two phalanges as one bent limb leaning away from the fingers.
     const double a0 = pose == Pose::Wide ? -56.0 : pose == Pose::Spread ? -46.0 : -20.0;
     const double a1 = pose == Pose::Wide ? -40.0 : pose == Pose::Spread ? -30.0 : -8.0;
     const QPointF root(-0.135, 0.13);
     const QPointF mid = root + QPointF(std::sin(a0 * Pi / 180), std::cos(a0 * Pi / 180)) * 0.21;
     const QPointF tip = mid + QPointF(std::sin(a1 * Pi / 180), std::cos(a1 * Pi / 180)) * 0.15;
+    return {root, mid, tip};
+}
+
+QPainterPath thumbPath(Pose pose, const QTransform& t) {
+    const auto [root, mid, tip] = thumbJoints(pose);
     return capsule(root, mid, 0.085, 0.058, t).united(capsule(mid, tip, 0.058, 0.047, t));
 }
 
@@ -241,30 +237,52 @@ struct ValueNoise {
     }
 };
 
-struct Painted {
-    QImage photo;
-    QPointF middleTip; // reference point of the first marker
-    QPointF wrist;     // reference point of the second marker
-};
+} // namespace
 
-Painted paintHand(const HandSpec& model, QSize size) {
+QTransform HandTransform(const HandSpec& model, QSize size, const Placement* place) {
     const int W = size.width(), H = size.height();
     // The hand fills the picture as the adjustment view first shows it: the middle
     // fingertip near the first marker's start, the wrist near the second's.
-    const double L = H * 397.0 / 481.0;
-    const QPointF wrist(W * (0.5 + model.axisOffset), H * 455.0 / 481.0);
+    const double L = place ? place->length : H * 397.0 / 481.0;
+    const QPointF wrist = place ? place->wrist : QPointF(W * (0.5 + model.axisOffset), H * 455.0 / 481.0);
 
     // Hand coordinates (y up, unit = hand length, left hand) to picture pixels.
     QTransform toPic;
     toPic.translate(wrist.x(), wrist.y());
     toPic.rotate(model.tilt);
     toPic.scale(model.right ? -L : L, -L);
+    return toPic;
+}
+
+QPainterPath HandOutline(Pose pose, const QTransform& toPic) {
+    QPainterPath handPic = toPic.map(palmPath());
+    for (const Finger& f : fingers(pose))
+        handPic = handPic.united(fingerPath(f, toPic));
+    return handPic.united(thumbPath(pose, toPic));
+}
+
+QPainterPath PalmOutline() {
+    return palmPath();
+}
+
+std::array<QPointF, 5> FingerTips(Pose pose, const QTransform& toPic) {
+    const std::vector<Finger> fs = fingers(pose);
+    const auto [root, mid, tip] = thumbJoints(pose);
+    const QPointF d = tip - mid;
+    const QPointF thumbTip = tip + d / std::hypot(d.x(), d.y()) * 0.047;
+    return {toPic.map(thumbTip), toPic.map(fingerTip(fs[0])), toPic.map(fingerTip(fs[1])),
+            toPic.map(fingerTip(fs[2])), toPic.map(fingerTip(fs[3]))};
+}
+
+Painted PaintHand(const HandSpec& model, QSize size, const Placement* place) {
+    const int W = size.width(), H = size.height();
+    const QTransform toPic = HandTransform(model, size, place);
+    const double L = place ? place->length : H * 397.0 / 481.0;
+    const QPointF wrist = toPic.map(QPointF(0, 0));
+    const bool backdrop = place && place->backdrop.size() == size;
 
     const std::vector<Finger> fs = fingers(model.pose);
-    QPainterPath handPic = toPic.map(palmPath());
-    for (const Finger& f : fs)
-        handPic = handPic.united(fingerPath(f, toPic));
-    handPic = handPic.united(thumbPath(model.pose, toPic));
+    const QPainterPath handPic = HandOutline(model.pose, toPic);
 
     std::mt19937 rng(model.seed);
 
@@ -326,6 +344,12 @@ Painted paintHand(const HandSpec& model, QSize size) {
             const double gb = 2.0 * (double(x) / W + double(y) / H);
             const double nb = std::clamp(double(grain(rng)), -2.0, 2.0);
             double br = bg.red() - gb + nb, bgc = bg.green() - gb + nb, bb = bg.blue() - gb * 0.5 + nb;
+            if (backdrop) {
+                const QRgb wall = place->backdrop.pixel(x, y);
+                br = qRed(wall) + nb;
+                bgc = qGreen(wall) + nb;
+                bb = qBlue(wall) + nb;
+            }
 
             const double a = cover[i];
             if (a <= 0) {
@@ -353,8 +377,10 @@ Painted paintHand(const HandSpec& model, QSize size) {
                            std::clamp(int(std::lround(sb)), 0, 255));
         }
     }
-    return {photo, toPic.map(fingerTip(fs[1])), wrist};
+    return {photo, toPic.map(fingerTip(fs[1])), wrist, FingerTips(model.pose, toPic), handPic, toPic};
 }
+
+namespace {
 
 const HandSpec Specs[] = {
     {"LeftSpread.jpg", "left hand, fingers spread", false, Pose::Spread, 0.0, -0.02, QColor(226, 178, 148),
@@ -372,8 +398,10 @@ const HandSpec Specs[] = {
 };
 
 } // namespace
+} // namespace handgen
 
 int main(int argc, char** argv) {
+    using namespace handgen;
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Paints the model hand photographs of Linoscope.");
@@ -382,9 +410,22 @@ int main(int argc, char** argv) {
     QCommandLineOption widthOpt("width", "Picture width in pixels.", "pixels", "960");
     QCommandLineOption heightOpt("height", "Picture height in pixels.", "pixels", "1280");
     QCommandLineOption qualityOpt("quality", "JPEG quality.", "1..100", "90");
-    parser.addOptions({widthOpt, heightOpt, qualityOpt});
+    QCommandLineOption scenesOpt(
+        "scenes", "Paint phone-like test photographs with their ground truth instead.", "folder");
+    QCommandLineOption countOpt("count", "Number of scenes.", "N", QString::number(DefaultSceneCount));
+    parser.addOptions({widthOpt, heightOpt, qualityOpt, scenesOpt, countOpt});
     parser.process(app);
     QTextStream out(stdout), err(stderr);
+    if (parser.isSet(scenesOpt)) {
+        bool ok = false;
+        const int count = parser.value(countOpt).toInt(&ok);
+        if (!ok || count < 1 || count > 10000) {
+            err << "--count must be a number from 1 to 10000\n";
+            return 2;
+        }
+        const int quality = parser.isSet(qualityOpt) ? parser.value(qualityOpt).toInt() : SceneJpegQuality;
+        return WriteScenes(parser.value(scenesOpt), count, quality, out, err);
+    }
     if (parser.positionalArguments().size() != 1) {
         err << "usage: linoscope-handgen [--width N] [--height N] [--quality Q] FOLDER\n";
         return 2;
@@ -400,7 +441,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const HandSpec& model : Specs) {
-        const Painted p = paintHand(model, size);
+        const Painted p = PaintHand(model, size);
         const QString path = QDir(folder).filePath(QString::fromLatin1(model.file));
         QString why;
         if (!lino::WriteJpegFile(p.photo, path, parser.value(qualityOpt).toInt(), &why)) {
