@@ -77,6 +77,8 @@ constexpr TermKey Terms[] = {
     {"ButtonResPrevHint", "FormLinoscope", ""},
     {"ButtonResNextHint", "FormLinoscope", ""},
     {"PageOfPages", "FormLinoscope", "page %1 of %2"},
+    {"LabelWhyPageCaption", "FormLinoscope", "Why this page"},
+    {"FingerRatiosCaption", "FormLinoscope", "Finger lengths on the photograph: index : ring %1 (2D:4D %2), middle : ring %3"},
     {"ResultButtonHint", "FormLinoscope", ""},
     {"ButtonRefreshHint", "FormLinoscope", ""},
     {"MessageInvalidCalculate", "FormLinoscope", ""},

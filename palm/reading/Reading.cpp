@@ -188,16 +188,20 @@ void ReadingState::resetSigns(PalmModel& model) {
     model.Signs.reset();
 }
 
+QString ReadingState::pageOfSign(int n) const {
+    const QString value = GetTopic(QStringLiteral("R%1").arg(n)).value;
+    if (value.isEmpty())
+        return {};
+    const QString path = FindFileNoCase(folder_ + value);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
 QStringList ReadingState::selectPages(const SignSet& signs) const {
     QStringList pages;
     for (int n = 1; n <= 47; ++n) {
         if (!signs[n - 1])
             continue;
-        const QString value = GetTopic(QStringLiteral("R%1").arg(n)).value;
-        if (value.isEmpty())
-            continue;
-        const QString path = FindFileNoCase(folder_ + value);
-        if (QFileInfo(path).isFile())
+        if (const QString path = pageOfSign(n); !path.isEmpty())
             pages << path;
     }
     return pages;

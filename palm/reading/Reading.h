@@ -55,6 +55,9 @@ public:
     // the results folder + [Linoscope Topics] value of "R<n>" when that names an
     // existing file (a missing key, a missing file or a folder gives no page).
     QStringList selectPages(const SignSet& signs) const;
+    // The page sign n (1..47) selects when it holds: the results folder + the
+    // [Linoscope Topics] value of "R<n>" when that names an existing file, else empty.
+    QString pageOfSign(int n) const;
 
     // ShowResultPage: the lines the viewer is loaded with for a page, or nothing
     // when the viewer keeps what it shows (a path to a file that does not exist).
