@@ -13,10 +13,11 @@ namespace lino {
 const std::array<const char*, 6> OptionalLineNames{"sun",  "mercury",      "destiny",
                                                    "belt", "difficulties", "voluptuousness"};
 
-namespace {
-
 const std::array<const char*, LineCount> LineJsonNames{
     "Life", "Head", "Heart", "Sun", "Mercury", "Destiny", "BeltOfVenus", "Difficulties", "Voluptuousness"};
+
+namespace {
+
 const std::array<const char*, MountCount> MountJsonNames{"Mercury", "Sun",  "Saturn", "Jupiter",
                                                          "Mars",    "Luna", "Venus"};
 

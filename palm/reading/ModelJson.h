@@ -13,6 +13,8 @@ class PalmModel;
 // Names of the optional lines as the command line and the JSON report spell them
 // (Sun .. Voluptuousness).
 extern const std::array<const char*, 6> OptionalLineNames;
+// Names of the nine lines as the JSON report spells them, in line order.
+extern const std::array<const char*, LineCount> LineJsonNames;
 
 // SHA-256 (hex) of the outline written as "x,y;" for every point in order.
 QString ContourDigest(const PalmModel& model);

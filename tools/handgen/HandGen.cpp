@@ -3,6 +3,7 @@
 // from fixed parameters and fixed random seeds, so running the generator again gives the
 // same files.
 
+#include "tools/handgen/Creases.h"
 #include "tools/handgen/HandPaint.h"
 #include "tools/handgen/PhotoScenes.h"
 
@@ -138,38 +139,18 @@ QPainterPath thumbPath(Pose pose, const QTransform& t) {
     return capsule(root, mid, 0.085, 0.058, t).united(capsule(mid, tip, 0.058, 0.047, t));
 }
 
-// Palm creases and finger joint creases of a left hand (same coordinates).
-std::vector<QPainterPath> creases(const std::vector<Finger>& fs) {
-    std::vector<QPainterPath> c;
-    QPainterPath life; // round the ball of the thumb
-    life.moveTo(-0.16, 0.42);
-    life.cubicTo(-0.05, 0.36, -0.06, 0.16, -0.05, 0.03);
-    c.push_back(life);
-    QPainterPath head;
-    head.moveTo(-0.16, 0.415);
-    head.cubicTo(-0.05, 0.40, 0.08, 0.36, 0.19, 0.30);
-    c.push_back(head);
-    QPainterPath heart;
-    heart.moveTo(0.245, 0.44);
-    heart.cubicTo(0.15, 0.46, 0.02, 0.47, -0.07, 0.53);
-    c.push_back(heart);
-    QPainterPath fate;
-    fate.moveTo(0.03, 0.05);
-    fate.cubicTo(0.03, 0.18, 0.02, 0.30, 0.01, 0.44);
-    c.push_back(fate);
-    QPainterPath wrist;
-    wrist.moveTo(-0.15, 0.0);
-    wrist.cubicTo(-0.05, 0.015, 0.08, 0.015, 0.17, 0.0);
-    c.push_back(wrist);
+// Finger joint creases and the wrist crease of a left hand (same coordinates); the
+// palm's own creases come from MakeCreases.
+std::vector<Curve> jointCreases(const std::vector<Finger>& fs) {
+    std::vector<Curve> c{
+        {QPointF(-0.15, 0.0), QPointF(-0.05, 0.015), QPointF(0.08, 0.015), QPointF(0.17, 0.0)}};
     for (const Finger& f : fs) {
         const QPointF d = fingerDirection(f), n(d.y(), -d.x());
         for (double at : {0.07, 0.42, 0.68}) {
             const QPointF centre = QPointF(f.baseX, f.baseY) + d * (f.length * at);
             const double hw = f.width * (at < 0.2 ? 0.42 : 0.34);
-            QPainterPath j;
-            j.moveTo(centre - n * hw);
-            j.quadTo(centre - d * (f.width * 0.08), centre + n * hw);
-            c.push_back(j);
+            const QPointF a = centre - n * hw, b = centre + n * hw, q = centre - d * (f.width * 0.08);
+            c.push_back({a, a + (q - a) * (2.0 / 3.0), b + (q - b) * (2.0 / 3.0), b});
         }
     }
     return c;
@@ -300,35 +281,9 @@ Painted PaintHand(const HandSpec& model, QSize size, const Placement* place) {
     std::vector<float> wide = cover;
     boxBlur(wide, W, H, std::max(4, int(L * 0.05)));
 
-    // Creases, drawn thin and softened.
-    QImage creaseImg(size, QImage::Format_ARGB32_Premultiplied);
-    creaseImg.fill(Qt::transparent);
-    {
-        QPainter p(&creaseImg);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setTransform(toPic);
-        std::uniform_real_distribution<double> jitter(0.8, 1.2);
-        for (const QPainterPath& c : creases(fs)) {
-            QPen pen(QColor(0, 0, 0, int(120 * jitter(rng))), 0.0045 * jitter(rng));
-            pen.setCapStyle(Qt::RoundCap);
-            p.setPen(pen);
-            p.drawPath(c);
-        }
-        // A few fine lines of the palm's skin.
-        std::uniform_real_distribution<double> ux(-0.12, 0.18), uy(0.08, 0.48), ua(-0.6, 0.6), ul(0.02, 0.06);
-        for (int i = 0; i < 14; ++i) {
-            const QPointF a(ux(rng), uy(rng));
-            const double ang = ua(rng), len = ul(rng);
-            QPainterPath fine;
-            fine.moveTo(a);
-            fine.quadTo(a + QPointF(std::cos(ang) * len / 2, std::sin(ang) * len / 2 + 0.004),
-                        a + QPointF(std::cos(ang) * len, std::sin(ang) * len));
-            p.setPen(QPen(QColor(0, 0, 0, 70), 0.0025));
-            p.drawPath(fine);
-        }
-    }
-    std::vector<float> crease = channel(creaseImg);
-    boxBlur(crease, W, H, std::max(1, int(L * 0.002)));
+    // Creases: the palm's lines among minor creases, the finger joints, skin texture.
+    const std::vector<float> crease =
+        PaintCreases(MakeCreases(model.seed, jointCreases(fs)), toPic, size, model.seed);
 
     ValueNoise blotch(W, H, L * 0.06, rng);
     ValueNoise light(W, H, L * 0.5, rng);
@@ -413,7 +368,9 @@ int main(int argc, char** argv) {
     QCommandLineOption scenesOpt(
         "scenes", "Paint phone-like test photographs with their ground truth instead.", "folder");
     QCommandLineOption countOpt("count", "Number of scenes.", "N", QString::number(DefaultSceneCount));
-    parser.addOptions({widthOpt, heightOpt, qualityOpt, scenesOpt, countOpt});
+    QCommandLineOption creasesOpt(
+        "creases", "Paint hands with varied palm creases and the truth of their lines instead.", "folder");
+    parser.addOptions({widthOpt, heightOpt, qualityOpt, scenesOpt, countOpt, creasesOpt});
     parser.process(app);
     QTextStream out(stdout), err(stderr);
     if (parser.isSet(scenesOpt)) {
@@ -425,6 +382,15 @@ int main(int argc, char** argv) {
         }
         const int quality = parser.isSet(qualityOpt) ? parser.value(qualityOpt).toInt() : SceneJpegQuality;
         return WriteScenes(parser.value(scenesOpt), count, quality, out, err);
+    }
+    if (parser.isSet(creasesOpt)) {
+        bool ok = false;
+        const int count = parser.isSet(countOpt) ? parser.value(countOpt).toInt(&ok) : DefaultCreaseHandCount;
+        if ((parser.isSet(countOpt) && !ok) || count < 1 || count > 10000) {
+            err << "--count must be a number from 1 to 10000\n";
+            return 2;
+        }
+        return WriteCreaseHands(parser.value(creasesOpt), count, parser.value(qualityOpt).toInt(), out, err);
     }
     if (parser.positionalArguments().size() != 1) {
         err << "usage: linoscope-handgen [--width N] [--height N] [--quality Q] FOLDER\n";
