@@ -39,6 +39,30 @@ QByteArray htmlDocument(const lino::ReadingState& reading) {
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
+// The quality check's report and the caller's members, for the end of the JSON report.
+QByteArrayList jsonExtra(const lino::HandDocument& document, bool ok, const CliReadingOutputs& out) {
+    QByteArrayList members = out.jsonExtra;
+    if (ok) {
+        const lino::QualityReport& quality = document.quality();
+        QByteArrayList names;
+        for (const QString& name : quality.names())
+            names << '"' + name.toLatin1() + '"';
+        members.prepend("\"quality\": {\"ok\": " + QByteArray(quality.ok() ? "true" : "false") +
+                        ", \"warnings\": [" + names.join(", ") + "]}");
+    }
+    return members;
+}
+
+// `json` (an object ending in "\n}\n") with `members` added at its end.
+QByteArray withMembers(QByteArray json, const QByteArrayList& members) {
+    if (members.isEmpty() || !json.endsWith("\n}\n"))
+        return json;
+    json.chop(3);
+    for (const QByteArray& m : members)
+        json += ",\n  " + m;
+    return json + "\n}\n";
+}
+
 } // namespace
 
 QString cliTakeOption(QStringList& args, const QString& name, bool* missing) {
@@ -125,8 +149,10 @@ int cliWriteReading(const char* command, lino::HandDocument& document, bool ok, 
         cliErr() << "linoscope-cli " << command << ": cannot write " << file << ": " << error << "\n";
         return 2;
     };
-    if (!out.json.isEmpty() &&
-        !writeBytes(out.json, lino::ReadingJson(model, ok, plausible, signs, pages), &error))
+    if (!out.json.isEmpty() && !writeBytes(out.json,
+                                           withMembers(lino::ReadingJson(model, ok, plausible, signs, pages),
+                                                       jsonExtra(document, ok, out)),
+                                           &error))
         return fail(out.json);
     if (!recognised) {
         // A term's line break is a carriage return; the terminal wants a line feed.

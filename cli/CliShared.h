@@ -4,6 +4,7 @@
 // list, the photograph, the --markers option, the configuration and the outputs
 // of a reading ("read" and "work read").
 
+#include <QByteArrayList>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -35,6 +36,8 @@ void cliEnsureConfig();
 // option lacks its file name.
 struct CliReadingOutputs {
     QString json, html, text, snapshot, work;
+    // Further members of the JSON report, each a rendered "key": value, written last.
+    QByteArrayList jsonExtra;
 };
 bool cliTakeOutputs(QStringList& args, CliReadingOutputs& out, QString* error);
 

@@ -264,6 +264,11 @@ int FitHalfSize(QPoint c1, QPoint c2) {
     return div(std::max(dy + 10, dx) + 32, 2);
 }
 
+int FitHalfSizeByDistance(QPoint c1, QPoint c2) {
+    const int d = int(std::lround(std::hypot(double(c2.x() - c1.x()), double(c2.y() - c1.y()))));
+    return div(d + 10 + 32, 2);
+}
+
 int TurningAngle(QPoint q, QPoint c1) {
     const int ex = c1.x() - q.x(), ey = c1.y() - q.y();
     const int a = std::abs(rnd(atanl(Real(ey) / (Real(ex) + 0.000001L)) * (180.0L / Pi)));
@@ -397,7 +402,7 @@ QString FitErrorText(FitError error) {
 }
 
 HandFitResult FitHandPicture(const QImage& photo, const HandQuad& quad, std::optional<QPoint> firstCentre,
-                             std::optional<QPoint> secondCentre, QSize view) {
+                             std::optional<QPoint> secondCentre, QSize view, FitCrop cropRule) {
     HandFitResult res;
     if (photo.isNull() || photo.width() <= 0 || photo.height() <= 0 || view.isEmpty()) {
         res.error = FitError::EmptyPhoto;
@@ -409,7 +414,7 @@ HandFitResult FitHandPicture(const QImage& photo, const HandQuad& quad, std::opt
     }
     const QPoint c1 = *firstCentre, c2 = *secondCentre;
     res.centre = FitCentre(c1, c2);
-    res.halfSize = FitHalfSize(c1, c2);
+    res.halfSize = cropRule == FitCrop::MarkerDistance ? FitHalfSizeByDistance(c1, c2) : FitHalfSize(c1, c2);
     if (res.centre == c1) {
         res.error = FitError::MarkersCoincide;
         return res;
@@ -452,7 +457,37 @@ HandFitResult FitHandPicture(const QImage& photo, const HandQuad& quad, std::opt
     std::fill(top, top + out.width(), 0xff000000u);
     SetAlphaChannel(out, 255);
     res.image = out;
+    res.turned = turned;
+    const auto fitted = [&](QPoint viewPoint) {
+        const auto inPhoto = ViewToPhoto(quad, photo.size(), QPointF(viewPoint));
+        const auto back = inPhoto ? PhotoToFitted(res, photo.size(), *inPhoto) : std::nullopt;
+        return back.value_or(QPointF(-1, -1));
+    };
+    res.fittedFirst = fitted(c1);
+    res.fittedSecond = fitted(c2);
     return res;
+}
+
+std::optional<QPointF> PhotoToFitted(const HandFitResult& fit, QSize photo, QPointF photoPoint) {
+    if (!fit.ok() || fit.crop.isEmpty() || fit.target.isEmpty())
+        return std::nullopt;
+    const auto inComposition = PhotoToView(fit.turned, photo, photoPoint);
+    if (!inComposition)
+        return std::nullopt;
+    const QRect& c = fit.crop;
+    const QRect& t = fit.target;
+    return QPointF(t.x() + (inComposition->x() + 0.5 - c.x()) * t.width() / c.width() - 0.5,
+                   t.y() + (inComposition->y() + 0.5 - c.y()) * t.height() / c.height() - 0.5);
+}
+
+std::optional<QPointF> FittedToPhoto(const HandFitResult& fit, QSize photo, QPointF fittedPoint) {
+    if (!fit.ok() || fit.crop.isEmpty() || fit.target.isEmpty())
+        return std::nullopt;
+    const QRect& c = fit.crop;
+    const QRect& t = fit.target;
+    const QPointF inComposition(c.x() + (fittedPoint.x() + 0.5 - t.x()) * c.width() / t.width() - 0.5,
+                                c.y() + (fittedPoint.y() + 0.5 - t.y()) * c.height() / t.height() - 0.5);
+    return ViewToPhoto(fit.turned, photo, inComposition);
 }
 
 HandFitResult FitHandPicture(const QImage& photo, std::optional<QPoint> firstCentre,
@@ -460,7 +495,8 @@ HandFitResult FitHandPicture(const QImage& photo, std::optional<QPoint> firstCen
     return FitHandPicture(photo, InitialHandQuad(photo.size(), view), firstCentre, secondCentre, view);
 }
 
-HandFitResult FitHandPictureAtPhotoPoints(const QImage& photo, QPointF first, QPointF second, QSize view) {
+HandFitResult FitHandPictureAtPhotoPoints(const QImage& photo, QPointF first, QPointF second, QSize view,
+                                          FitCrop cropRule) {
     const HandQuad quad = InitialHandQuad(photo.size(), view);
     const auto toView = [&](QPointF p) -> std::optional<QPoint> {
         const auto v = PhotoToView(quad, photo.size(), p);
@@ -473,7 +509,7 @@ HandFitResult FitHandPictureAtPhotoPoints(const QImage& photo, QPointF first, QP
         res.error = FitError::EmptyPhoto;
         return res;
     }
-    return FitHandPicture(photo, quad, toView(first), toView(second), view);
+    return FitHandPicture(photo, quad, toView(first), toView(second), view, cropRule);
 }
 
 HandFitResult FitHandPictureAtStart(const QImage& photo, QSize view, QSize firstMarker, QSize secondMarker) {

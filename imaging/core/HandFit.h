@@ -91,6 +91,12 @@ void DrawProjective(QImage& dest, const QImage& source, const HandQuad& quad, bo
 QImage ComposeAdjustmentView(const QImage& photo, const HandQuad& quad, QRgb background,
                              QSize view = AdjustViewSize);
 
+// How the first confirmation sizes the region it cuts: from the markers' axis offsets (the
+// window's rule) or from their distance, which keeps the whole hand when the markers are far
+// from vertical (a tilted hand).
+enum class FitCrop { AxisOffsets, MarkerDistance };
+int FitHalfSizeByDistance(QPoint c1, QPoint c2); // (rounded distance + 10 + 32) div 2
+
 enum class FitError {
     None,
     EmptyPhoto,      // no picture to fit
@@ -108,22 +114,33 @@ struct HandFitResult {
     int theta = 0;
     QPoint centre; // Q
     int halfSize = 0;
-    QRect crop;   // region of the composition that was scaled
-    QRect target; // fit rectangle of the crop in the view
+    QRect crop;          // region of the composition that was scaled
+    QRect target;        // fit rectangle of the crop in the view
+    HandQuad turned;     // the handles turned upright: photograph -> composition
+    QPointF fittedFirst; // the markers' centres in the fitted picture
+    QPointF fittedSecond;
     bool ok() const { return error == FitError::None; }
 };
+
+// A point of the fitted picture in the photograph's pixels and back, through the turned
+// handles and the crop's scaling (pixel centres map onto pixel centres). nullopt for a
+// failed fit or a point the mapping sends to infinity.
+std::optional<QPointF> FittedToPhoto(const HandFitResult& fit, QSize photo, QPointF fittedPoint);
+std::optional<QPointF> PhotoToFitted(const HandFitResult& fit, QSize photo, QPointF photoPoint);
 
 // The first confirmation: marker centres in view coordinates, the photograph shown
 // through `quad`. Never throws; a missing marker or coinciding markers give an error.
 HandFitResult FitHandPicture(const QImage& photo, const HandQuad& quad, std::optional<QPoint> firstCentre,
-                             std::optional<QPoint> secondCentre, QSize view = AdjustViewSize);
+                             std::optional<QPoint> secondCentre, QSize view = AdjustViewSize,
+                             FitCrop cropRule = FitCrop::AxisOffsets);
 // As above with the photograph shown whole (the initial quad).
 HandFitResult FitHandPicture(const QImage& photo, std::optional<QPoint> firstCentre,
                              std::optional<QPoint> secondCentre, QSize view = AdjustViewSize);
 // Marker centres given in the photograph's own pixel coordinates, mapped into the view the
 // way the adjustment window first shows the photograph (rounded to the nearest pixel).
 HandFitResult FitHandPictureAtPhotoPoints(const QImage& photo, QPointF first, QPointF second,
-                                          QSize view = AdjustViewSize);
+                                          QSize view = AdjustViewSize,
+                                          FitCrop cropRule = FitCrop::AxisOffsets);
 // With the markers left where the window first places them (a user who just confirms).
 HandFitResult FitHandPictureAtStart(const QImage& photo, QSize view = AdjustViewSize,
                                     QSize firstMarker = DefaultMarkerSize,

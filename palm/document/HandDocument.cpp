@@ -55,6 +55,7 @@ HandResult HandDocument::analyse(const QImage& fitted) {
     // A failed detection counts as an unrecognised hand even when the model,
     // partly rewritten, would pass the plausibility check.
     m_analysis = AnalyseHandModel(fitted, m_model);
+    m_quality = m_analysis.ok ? CheckHandQuality(m_model, m_fitContext) : QualityReport{};
     Q_EMIT analysed(m_analysis.plausible);
     if (!m_analysis.plausible)
         return HandResult::failure(HandResult::Error::NotRecognised,
@@ -85,6 +86,9 @@ HandResult HandDocument::loadWork(const QString& path) {
                                          QStringLiteral("the work file holds no model"))
                    : HandResult::failure(HandResult::Error::Unreadable, loaded.text);
     m_analysis = {detected, detected && m_model.ModelIsPlausible()};
+    // A work file keeps no trace of its photograph's fit: only the outline's checks apply.
+    m_fitContext.reset();
+    m_quality = detected ? CheckHandQuality(m_model, std::nullopt) : QualityReport{};
     m_kept.reset();
     setModified(false);
     Q_EMIT workLoaded();

@@ -5,6 +5,7 @@
 // model and its reading. The windows and the command-line tool change the hand
 // only through it and learn of changes from its signals.
 
+#include "imaging/photo/PhotoQuality.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
 #include "palm/reading/Reading.h"
@@ -56,6 +57,12 @@ public:
     const ReadingState& reading() const { return m_reading; }
     // What the last analysis (of a fitted picture or a loaded work's picture) gave.
     const HandAnalysis& lastAnalysis() const { return m_analysis; }
+    // How the picture to be analysed next was fitted (none: it came fitted); the check of
+    // every analysis, beside the model's plausibility, uses it.
+    void setFitContext(const std::optional<PhotoFitContext>& context) { m_fitContext = context; }
+    const std::optional<PhotoFitContext>& fitContext() const { return m_fitContext; }
+    // What looks wrong with the last analysed hand (empty when nothing does).
+    const QualityReport& quality() const { return m_quality; }
 
     // A picture is being fitted anew: views of the present model step aside.
     void beginAdjustment();
@@ -123,6 +130,8 @@ private:
     QRgb m_background = qRgb(0, 0, 0);
     PalmModel m_model;
     ReadingState m_reading;
+    std::optional<PhotoFitContext> m_fitContext;
+    QualityReport m_quality;
     HandAnalysis m_analysis;
     bool m_modified = false;
     // The hand before a brought-in picture, while that picture is fitted.
