@@ -31,7 +31,9 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-enum class Wall { Grey, White, Dark, GradientV, GradientH, Stripes, Damask, Checks, Beige, Wood };
+// In the order of the plan: with 64 scenes the first six kinds (the harder walls) come
+// twice as often as the others.
+enum class Wall { Grey, Beige, Dark, Damask, Stripes, Checks, White, GradientV, GradientH, Wood };
 constexpr int WallKinds = 10;
 enum class Sleeve { None, Light, Dark, Patterned };
 enum class Shadow { None, Left, Right };
@@ -67,7 +69,8 @@ struct Scene {
 
 // The fixed plan: each factor cycles with its own period, so that every wall meets all
 // four hand poses, every pose all tilts and skin tones, and sleeves and shadows spread
-// over all of them. Every eighth scene is one where the frame cuts the hand.
+// over all of them. Every eighth scene is one where the frame cuts the hand, with hand
+// and pose of their own.
 Scene planScene(int i) {
     static const double Tilts[] = {0, -35, 12, -8, 35, -27, 5, -15, 27};
     static const double Fills[] = {0.60, 0.65, 0.70, 0.75, 0.80, 0.85, 0.90, 0.95};
@@ -87,6 +90,10 @@ Scene planScene(int i) {
     s.light = Light((i / 2) % 3);
     s.fill = Fills[(i * 3 + i / 8) % 8];
     s.framing = i % 8 == 7 ? Framing(1 + (i / 8) % 3) : Framing::Normal;
+    if (s.framing != Framing::Normal) { // every hand pose meets the frame
+        s.right = (i / 8) % 2 == 0;
+        s.pose = (i / 8) % 3 == 0 ? Pose::Closed : (i / 8) % 3 == 1 ? Pose::Spread : Pose::Wide;
+    }
     return s;
 }
 
