@@ -9,6 +9,7 @@
 #include "palm/document/HandDocument.h"
 #include "palm/reading/ModelJson.h"
 #include "palm/reading/Reading.h"
+#include "palm/reading/ReadingReasons.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -149,11 +150,17 @@ int cliWriteReading(const char* command, lino::HandDocument& document, bool ok, 
         cliErr() << "linoscope-cli " << command << ": cannot write " << file << ": " << error << "\n";
         return 2;
     };
-    if (!out.json.isEmpty() && !writeBytes(out.json,
-                                           withMembers(lino::ReadingJson(model, ok, plausible, signs, pages),
-                                                       jsonExtra(document, ok, out)),
-                                           &error))
-        return fail(out.json);
+    if (!out.json.isEmpty()) {
+        // Last of all, the finger ratios and why each page was chosen.
+        QByteArrayList members = jsonExtra(document, ok, out);
+        if (ok)
+            members << lino::ReasonJsonMembers(lino::MeasureFingerRatios(model),
+                                               recognised ? lino::ExplainPages(reading, model)
+                                                          : QList<lino::PageReasons>());
+        if (!writeBytes(out.json, withMembers(lino::ReadingJson(model, ok, plausible, signs, pages), members),
+                        &error))
+            return fail(out.json);
+    }
     if (!recognised) {
         // A term's line break is a carriage return; the terminal wants a line feed.
         QString message = lino::GetTerm(QStringLiteral("MessageInvalidCalculate"),

@@ -3,6 +3,10 @@
 #include "base/config/Config.h"
 #include "palm/core/PalmModel.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -468,6 +472,35 @@ QString FingerRatiosText(const FingerRatios& f) {
                                     QStringLiteral("Finger lengths on the photograph: index : ring %1 "
                                                    "(2D:4D %2), middle : ring %3")),
                             {ratio(f.indexRing), ratio(f.digitRatio2D4D), ratio(f.middleRing)});
+}
+
+QByteArrayList ReasonJsonMembers(const FingerRatios& f, const QList<PageReasons>& pages) {
+    const auto ratio = [](const std::optional<double>& v) {
+        return v ? QByteArray::number(*v, 'f', 4) : QByteArray("null");
+    };
+    const auto text = [](const QString& s) {
+        // A JSON string literal with the escapes QJsonDocument uses.
+        const QByteArray doc = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+        return doc.mid(1, doc.size() - 2);
+    };
+    const QByteArray ratios =
+        "\"ratios\": {\"index_ring\": " + ratio(f.indexRing) +
+        ", \"digit_ratio_2d_4d\": " + ratio(f.digitRatio2D4D) + ", \"middle_ring\": " + ratio(f.middleRing) +
+        ", \"lengths_px\": {\"index\": " + QByteArray::number(f.index) +
+        ", \"middle\": " + QByteArray::number(f.middle) + ", \"ring\": " + QByteArray::number(f.ring) +
+        ", \"little\": " + QByteArray::number(f.little) + "}, \"note\": \"measured on the photograph\"}";
+    QByteArrayList entries;
+    for (const PageReasons& p : pages) {
+        QByteArrayList signs, rules;
+        for (int n : p.signs)
+            signs << QByteArray::number(n);
+        for (const QString& r : p.reasons)
+            rules << text(r);
+        entries << "{\"page\": " + text(QFileInfo(p.page).fileName()) + ", \"signs\": [" + signs.join(", ") +
+                       "], \"rules\": [" + rules.join(", ") + "]}";
+    }
+    const QByteArray list = entries.isEmpty() ? "[]" : "[\n    " + entries.join(",\n    ") + "\n  ]";
+    return {ratios, "\"reasons\": " + list};
 }
 
 } // namespace lino

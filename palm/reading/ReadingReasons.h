@@ -10,6 +10,7 @@
 
 #include "base/config/Numeric.h"
 
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,13 @@ FingerRatios MeasureFingerRatios(const PalmModel& model);
 
 // The ratios in a line of plain words for the workspace (term FingerRatiosCaption).
 QString FingerRatiosText(const FingerRatios& ratios);
+
+// Members of the JSON report of a reading, each a rendered "key": value:
+// "ratios": {"index_ring", "digit_ratio_2d_4d", "middle_ring" (4 decimals, null
+// without a ring finger), "lengths_px": {"index", "middle", "ring", "little"},
+// "note": "measured on the photograph"} and
+// "reasons": [{"page": file name, "signs": [n, ...], "rules": [sentence, ...]}, ...].
+QByteArrayList ReasonJsonMembers(const FingerRatios& ratios, const QList<PageReasons>& pages);
 
 // The sentences of [Reading Reasons]: the key and the English default. The
 // placeholders %1, %2, ... stand for the measured values in their order.

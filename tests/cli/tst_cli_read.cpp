@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using fixtures::CliRun;
 using fixtures::RunCli;
 
@@ -94,6 +96,7 @@ void TestReadingCli::handNotRecognised() {
     const QJsonObject o = readJson(json);
     QCOMPARE(o["ok"].toBool(true), false);
     QCOMPARE(o["plausible"].toBool(true), false);
+    QVERIFY(!o.contains("ratios") && !o.contains("reasons"));
     QVERIFY(!QFile::exists(dir_.filePath("black.lin")));
 }
 
@@ -115,6 +118,34 @@ void TestReadingCli::readAndWorkAgree() {
     QVERIFY(!o["signs"].toArray().contains(34)); // the Sun line is included
     QVERIFY(!o["pages"].toArray().isEmpty());
     QCOMPARE(o["contour"].toObject()["sha256"].toString().size(), 64);
+    // Why each page: one entry per page, in page order, each with its signs and their
+    // sentences; the finger ratios from the lengths of the fingers reported.
+    const QJsonArray reasons = o["reasons"].toArray();
+    QCOMPARE(reasons.size(), o["pages"].toArray().size());
+    for (qsizetype i = 0; i < reasons.size(); ++i) {
+        const QJsonObject entry = reasons[i].toObject();
+        QCOMPARE(entry["page"], o["pages"].toArray()[i]);
+        QVERIFY(!entry["rules"].toArray().isEmpty());
+        QCOMPARE(entry["rules"].toArray().size(), entry["signs"].toArray().size());
+        for (const QJsonValue n : entry["signs"].toArray())
+            QVERIFY(o["signs"].toArray().contains(n));
+    }
+    const QJsonObject ratios = o["ratios"].toObject();
+    const QJsonObject fingers = o["fingers"].toObject();
+    const auto length = [&](const char* finger) {
+        const QJsonArray tip = fingers[QLatin1String(finger) + QLatin1String("Tip")].toArray();
+        const QJsonArray base = fingers[QLatin1String(finger) + QLatin1String("Base")].toArray();
+        return std::hypot(tip[0].toDouble() - base[0].toDouble(), tip[1].toDouble() - base[1].toDouble());
+    };
+    QVERIFY(qAbs(ratios["digit_ratio_2d_4d"].toDouble() - length("Index") / length("Ring")) < 1e-4);
+    QCOMPARE(ratios["lengths_px"].toObject()["middle"].toInt(), qRound(length("Middle")));
+    QCOMPARE(ratios["note"].toString(), QStringLiteral("measured on the photograph"));
+    // They come after every key the report had before them.
+    QFile raw(json);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray rawJson = raw.readAll();
+    QVERIFY(rawJson.indexOf("\"pages\"") < rawJson.indexOf("\"ratios\""));
+    QVERIFY(rawJson.indexOf("\"ratios\"") < rawJson.indexOf("\"reasons\""));
     QVERIFY(!QImage(snapshot).isNull());
     QFile h(html);
     QVERIFY(h.open(QIODevice::ReadOnly));
@@ -131,8 +162,8 @@ void TestReadingCli::readAndWorkAgree() {
     const CliRun w = RunCli({"work", "read", work, "--json", again});
     QVERIFY2(w.status == 0, qPrintable(w.err));
     const QJsonObject o2 = readJson(again);
-    for (const char* key :
-         {"contour", "landmarks", "fingers", "lines", "mounts", "included", "signs", "pages"})
+    for (const char* key : {"contour", "landmarks", "fingers", "lines", "mounts", "included", "signs",
+                            "pages", "ratios", "reasons"})
         QVERIFY2(o2[key] == o[key], key);
 }
 

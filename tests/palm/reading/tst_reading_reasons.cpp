@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -127,6 +130,7 @@ private Q_SLOTS:
     void fillPlaceholders_data();
     void fillPlaceholders();
     void ratios();
+    void json();
 };
 
 // For every case of the table and every one of the 47 signs: the reason's
@@ -508,6 +512,45 @@ void TestReadingReasons::ratios() {
     f = MeasureFingerRatios(g);
     QVERIFY(!f.indexRing && !f.digitRatio2D4D && !f.middleRing);
     QVERIFY(FingerRatiosText(f).contains(QStringLiteral("index : ring \u2013")));
+}
+
+// The members the JSON report of a reading ends with.
+void TestReadingReasons::json() {
+    WorkGeometry g = baseGeometry();
+    const QList<PageReasons> pages = {
+        {"/r/sign01.htm", {1, 3}, {"First \"quoted\" reason.", "Second reason."}},
+        {"/r/sign34.htm", {34}, {"The sun line is not marked present."}},
+    };
+    const auto parse = [](const QByteArrayList& members) {
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson("{" + members.join(",\n") + "}", &error).object();
+        [&] { QCOMPARE(error.error, QJsonParseError::NoError); }();
+        return o;
+    };
+    QJsonObject o = parse(ReasonJsonMembers(MeasureFingerRatios(g), pages));
+    QCOMPARE(o.keys(), QStringList({"ratios", "reasons"}));
+    const QJsonObject ratios = o["ratios"].toObject();
+    QCOMPARE(ratios["index_ring"].toDouble(), 0.9783); // 135 / 138
+    QCOMPARE(ratios["digit_ratio_2d_4d"].toDouble(), 0.9783);
+    QCOMPARE(ratios["middle_ring"].toDouble(), 1.0870); // 150 / 138
+    QCOMPARE(ratios["lengths_px"].toObject(),
+             QJsonObject({{"index", 135}, {"middle", 150}, {"ring", 138}, {"little", 105}}));
+    QCOMPARE(ratios["note"].toString(), QStringLiteral("measured on the photograph"));
+    const QJsonArray reasons = o["reasons"].toArray();
+    QCOMPARE(reasons.size(), 2);
+    QCOMPARE(reasons[0].toObject()["page"].toString(), QStringLiteral("sign01.htm"));
+    QCOMPARE(reasons[0].toObject()["signs"].toArray(), QJsonArray({1, 3}));
+    QCOMPARE(reasons[0].toObject()["rules"].toArray(),
+             QJsonArray({"First \"quoted\" reason.", "Second reason."}));
+    QCOMPARE(reasons[1].toObject()["rules"].toArray().size(), 1);
+
+    // No ring finger: no ratios to give; no pages: no reasons.
+    g.fingers[2] = g.fingers[6];
+    o = parse(ReasonJsonMembers(MeasureFingerRatios(g), {}));
+    QVERIFY(o["ratios"].toObject()["index_ring"].isNull());
+    QVERIFY(o["ratios"].toObject()["digit_ratio_2d_4d"].isNull());
+    QVERIFY(o["ratios"].toObject()["middle_ring"].isNull());
+    QCOMPARE(o["reasons"].toArray().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestReadingReasons)
