@@ -8,9 +8,11 @@
 #include "html/viewer/HtmlViewer.h"
 #include "html/viewer/HtmlViewerSkin.h"
 #include "palm/core/PalmAnalysis.h"
+#include "palm/reading/ReadingReasons.h"
 #include "skin/widgets/ApplyInterface.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -112,6 +114,13 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     LabelPagePosition->setGeometry(544, 404, 230, 18);
     LabelPagePosition->setAlignment(Qt::AlignCenter);
     LabelPagePosition->hide();
+    LabelWhyPage = new QLabel(this);
+    LabelWhyPage->setObjectName(QStringLiteral("LabelWhyPage"));
+    LabelWhyPage->setGeometry(544, 298, 230, 66);
+    LabelWhyPage->setWordWrap(true);
+    LabelWhyPage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelWhyPage->setTextFormat(Qt::PlainText);
+    LabelWhyPage->hide();
     ScaleButton = MakeButton(QStringLiteral("ScaleButton"), QRect(564, 418, 40, 40));
     CenterButton = MakeButton(QStringLiteral("CenterButton"), QRect(614, 418, 40, 40));
     FilterButton = MakeButton(QStringLiteral("FilterButton"), QRect(664, 418, 40, 40));
@@ -183,6 +192,11 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     connect(&m_document, &HandDocument::workLoaded, this, &TFormLinoscope::HandLoaded);
     connect(&m_document, &HandDocument::readingChanged, this, &TFormLinoscope::ShowReading);
     connect(&m_document, &HandDocument::handRestored, this, &TFormLinoscope::HandRestored);
+    // An edit changes the values the reasons measure, even when no sign changes.
+    connect(&m_document, &HandDocument::modelEdited, this, [this] {
+        if (LabelWhyPage->isVisible())
+            ShowWhyPage(true);
+    });
 }
 
 TFormLinoscope::~TFormLinoscope() {
@@ -354,6 +368,40 @@ void TFormLinoscope::ShowPagePosition(bool pageShown) {
         LabelPagePosition->setText(
             GetTerm(QStringLiteral("PageOfPages"), QStringLiteral("page %1 of %2")).arg(page + 1).arg(count));
     LabelPagePosition->setVisible(shown);
+    ShowWhyPage(shown);
+}
+
+void TFormLinoscope::ShowWhyPage(bool pageShown) {
+    const int page = Reading.currentPage();
+    const QList<PageReasons> pages = pageShown ? ExplainPages(Reading, Model) : QList<PageReasons>();
+    if (page < 0 || page >= pages.size()) {
+        LabelWhyPage->hide();
+        return;
+    }
+    const QString why =
+        pages[page].reasons.isEmpty()
+            ? QString()
+            : GetTerm(QStringLiteral("LabelWhyPageCaption"), QStringLiteral("Why this page")) +
+                  QStringLiteral(": ") + pages[page].reasons.join(QLatin1Char(' '));
+    const QString ratios = FingerRatiosText(MeasureFingerRatios(Model));
+    // The ratios keep their line; the reasons take the room left and end in "..."
+    // when the panel is too small for them. The hint holds the whole text.
+    const QFontMetrics metrics(LabelWhyPage->font());
+    const QRect box = LabelWhyPage->contentsRect();
+    const auto height = [&](const QString& text) {
+        return metrics.boundingRect(QRect(0, 0, box.width(), 1 << 20), Qt::TextWordWrap, text).height();
+    };
+    QString shown = why;
+    const int room = box.height() - height(ratios) - metrics.leading();
+    if (!shown.isEmpty() && height(shown) > room) {
+        while (!shown.isEmpty() && height(shown + QChar(0x2026)) > room)
+            shown.truncate(qMax(0, shown.lastIndexOf(QLatin1Char(' '))));
+        if (!shown.isEmpty())
+            shown += QChar(0x2026);
+    }
+    LabelWhyPage->setText(shown.isEmpty() ? ratios : shown + QLatin1Char('\n') + ratios);
+    LabelWhyPage->setToolTip(why.isEmpty() ? ratios : why + QLatin1Char('\n') + ratios);
+    LabelWhyPage->show();
 }
 
 bool TFormLinoscope::RefreshReading() {

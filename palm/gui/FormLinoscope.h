@@ -59,6 +59,9 @@ public:
     TGraphicButton* ButtonResPrev;
     TGraphicButton* ButtonResNext;
     QLabel* LabelPagePosition; // "page 3 of 9" beside the page buttons while a page is shown
+    // Under the page shown: why it was chosen (its rules with the values measured on
+    // the hand) and the finger-length ratios; hidden while no page is shown.
+    QLabel* LabelWhyPage;
     QLabel* LabelInference;
     TGraphicButton* ResultButton;
     TGraphicButton* ButtonRefresh;
@@ -152,6 +155,8 @@ private:
     void ShowPageInViewer();
     // Shows the page position when a result page is shown, hides it otherwise.
     void ShowPagePosition(bool pageShown);
+    // Fills LabelWhyPage for the page shown and shows it, or hides it without a page.
+    void ShowWhyPage(bool pageShown);
     void ReleaseToolButtons();
     void ShowHand();
     int HitTest(QPoint p, int* dx, int* dy, int* userLine) const;

@@ -293,7 +293,7 @@ public:
                     }
                 } else if (c.kind == Kind::Label || c.kind == Kind::Caption) {
                     QFont f(LabelFont);
-                    f.setPointSize(c.kind == Kind::Caption ? 10 : 9);
+                    f.setPointSize(c.kind == Kind::Caption ? 10 : c.fontSize);
                     p.setFont(f);
                     p.setPen(c.kind == Kind::Caption ? m_theme.captionText : m_theme.labelText);
                     p.drawText(c.r, Qt::AlignLeft | Qt::AlignVCenter,
@@ -465,7 +465,7 @@ private:
         case Kind::Label:
             open("TLabel");
             place(c.r);
-            font(t.labelText, 9);
+            font(t.labelText, c.fontSize);
             break;
         case Kind::Edit:
             open("TEdit");

@@ -122,9 +122,13 @@ Level makeLevel(int level) {
         b.slider("SliderScale", QRect(514, 10, 18, 481), "SliderScaleButton", QSize(18, 26));
         const int viewerTop = big ? 40 : 34;
         b.label("LabelInference", QRect(colX + 4, big ? 14 : 10, colW - 8, big ? 22 : 20));
-        const int viewerH = big ? 410 : 172;
+        // the reading pane: the page, and under it why the page was chosen (small type)
+        const int paneH = big ? 410 : 172;
+        const int whyH = big ? 104 : 62;
+        const int viewerH = paneH - whyH - 2;
         b.add("HTMLViewer", Kind::Html, QRect(colX, viewerTop, colW, viewerH));
-        const int navY = viewerTop + viewerH + (big ? 10 : 6);
+        b.label("LabelWhyPage", QRect(colX + 2, viewerTop + viewerH + 2, colW - 4, whyH)).fontSize = 8;
+        const int navY = viewerTop + paneH + (big ? 10 : 6);
         // the page buttons at the ends of the row (the refresh button after them), the
         // page position ("page 3 of 9") between them when there is room, else under them
         const QRect prev(colX + 4, navY, 44, 34);

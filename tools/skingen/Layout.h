@@ -51,6 +51,7 @@ struct Control {
     Icon icon = Icon::None;
     ButtonStyle style = ButtonStyle::Tile;
     bool sunken = true; // draw a well under list boxes, edits, viewers
+    int fontSize = 9;   // labels: the point size of their text
     EmblemKind emblem = EmblemKind::None;
     // sliders
     QString thumb;   // thumb button name, empty when none
