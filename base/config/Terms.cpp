@@ -206,6 +206,8 @@ constexpr TermKey Terms[] = {
     {"MessageServerWarning", "FormEmail", ""},
     {"MessageIncorrectEmailAddress", "FormEmail", ""},
     {"MessageMailSentOK", "FormEmail", ""},
+    {"MessageMailNotSent", "FormEmail", ""},
+    {"MessageMailPictureNotWritten", "FormEmail", ""},
     // Gallery upload
     {"FormToGalleryCaption", "FormToGallery", ""},
     {"LabelWorkNameCaption", "FormToGallery", ""},
