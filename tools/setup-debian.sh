@@ -16,7 +16,7 @@ if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth xdotool imagemagick x11-utils python3-aiosmtpd poppler-utils
              libgsf-bin python3-olefile sox lame
              desktop-file-utils shared-mime-info libfile-mimeinfo-perl libglib2.0-bin locales
-             postgresql)
+             postgresql openssl)
 fi
 
 missing=()
