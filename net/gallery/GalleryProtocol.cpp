@@ -111,16 +111,6 @@ ParsedUpload ParseUploadBody(const QByteArray& body) {
     return out;
 }
 
-Endpoint SplitEndpoint(const QString& address) {
-    QString text = address;
-    if (text.toLower().contains(u"http://"_s))
-        text.remove(0, 7);
-    const qsizetype slash = text.indexOf(u'/');
-    if (slash < 0)
-        return {QString(), text};
-    return {text.left(slash), text.mid(slash)};
-}
-
 QString EndpointUrl(const QString& address) {
     const Endpoint e = SplitEndpoint(address);
     return u"http://"_s + e.host + e.path;
@@ -330,67 +320,6 @@ QString GalleryAddresses::work(const QString& identifier, const QString& kind) c
     if (kind == u"1"_s)
         return galleryServer + identifier + workExt;
     return {};
-}
-
-QImage ScaleBilinear(const QImage& picture, QSize size) {
-    const QImage src = picture.convertToFormat(BitmapFormat);
-    QImage dst(size, BitmapFormat);
-    const int w = src.width(), h = src.height();
-    if (size.isEmpty() || w == 0 || h == 0)
-        return dst;
-    for (int y = 0; y < size.height(); ++y) {
-        const double sy = double(y) * h / size.height();
-        const int y0 = int(sy);
-        const int y1 = y0 + 1 < h ? y0 + 1 : y0;
-        const double fy = sy - y0;
-        const QRgb* r0 = reinterpret_cast<const QRgb*>(src.constScanLine(y0));
-        const QRgb* r1 = reinterpret_cast<const QRgb*>(src.constScanLine(y1));
-        QRgb* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const double sx = double(x) * w / size.width();
-            const int x0 = int(sx);
-            const int x1 = x0 + 1 < w ? x0 + 1 : x0;
-            const double fx = sx - x0;
-            const QRgb p00 = r0[x0], p10 = r0[x1], p01 = r1[x0], p11 = r1[x1];
-            auto mix = [&](int shift) {
-                const double c00 = (p00 >> shift) & 0xFF, c10 = (p10 >> shift) & 0xFF;
-                const double c01 = (p01 >> shift) & 0xFF, c11 = (p11 >> shift) & 0xFF;
-                const double top = c00 + (c10 - c00) * fx, bottom = c01 + (c11 - c01) * fx;
-                return quint32(int(top + (bottom - top) * fy)) << shift;
-            };
-            out[x] = mix(24) | mix(16) | mix(8) | mix(0);
-        }
-    }
-    return dst;
-}
-
-QImage FitPictureIntoBox(const QImage& picture, QSize box) {
-    QImage target(box, BitmapFormat);
-    target.fill(qRgb(255, 255, 255));
-    const int w = picture.width(), h = picture.height(), W = box.width(), H = box.height();
-    if (w == 0 || h == 0 || box.isEmpty())
-        return target;
-    QImage block;
-    QPoint at;
-    if (w == W && h == H) {
-        block = picture.convertToFormat(BitmapFormat);
-    } else if (h < H && w < W) {
-        block = picture.convertToFormat(BitmapFormat);
-        at = QPoint((W - w) / 2, (H - h) / 2);
-    } else if (w < h) {
-        const int sw = int(qint64(w) * H / h);
-        block = ScaleBilinear(picture, QSize(sw, H));
-        at = QPoint((W - sw) / 2, 0);
-    } else {
-        const int sh = int(qint64(h) * W / w);
-        block = ScaleBilinear(picture, QSize(W, sh));
-        at = QPoint(0, (H - sh) / 2);
-    }
-    QPainter p(&target);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(at, block);
-    p.end();
-    return target;
 }
 
 QImage UploadPreview(const QImage& snapshot, int side) {

@@ -5,6 +5,8 @@
 // age filter, the sizes shown in the download list and the local names of
 // downloaded works. The client and the gallery server share it.
 
+#include "palm/reading/PictureFit.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QImage>
@@ -78,13 +80,8 @@ struct ParsedUpload {
 };
 ParsedUpload ParseUploadBody(const QByteArray& body);
 
-// Endpoint rule: "http://" (any case) dropped, host up to the first "/" (without it),
-// path from that "/" on; no "/" gives an empty host and the whole text as path.
-struct Endpoint {
-    QString host, path;
-};
-Endpoint SplitEndpoint(const QString& address);
-// The address a request goes to: "http://" + host + path ("host:port" keeps its port).
+// The address a request goes to by the endpoint rule (SplitEndpoint): "http://" + host + path ("host:port"
+// keeps its port).
 QString EndpointUrl(const QString& address);
 
 // Upload answer: success unless it holds "404", "found", "error", "Error" or
@@ -182,11 +179,6 @@ struct GalleryAddresses {
     QString work(const QString& identifier, const QString& kind) const;
 };
 
-// Fits a picture into a W x H box on white (the thumbnail and JPEG full-file rule);
-// the result is a 32-bit bitmap of the box size.
-QImage FitPictureIntoBox(const QImage& picture, QSize box);
-// The bilinear scaling of the fitting rule.
-QImage ScaleBilinear(const QImage& picture, QSize size);
 // The preview of the upload window: the snapshot scaled to height `side` (width
 // w * side / h) on a blank side x side picture, horizontally centred at the top.
 QImage UploadPreview(const QImage& snapshot, int side = 223);

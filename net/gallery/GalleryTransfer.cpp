@@ -141,6 +141,8 @@ void GalleryTransfer::work(GalleryRequest request) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    if (request.maxReceiveRate > 0)
+        curl_easy_setopt(curl, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(request.maxReceiveRate));
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     struct curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, "Accept: */*");

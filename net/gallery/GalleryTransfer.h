@@ -30,6 +30,8 @@ struct GalleryRequest {
     // counts as cut off.
     long connectSeconds = 15;
     long stallSeconds = 60;
+    // Bytes per second the answer is read at most (0: as fast as it comes).
+    qint64 maxReceiveRate = 0;
 };
 
 struct GalleryResult {
