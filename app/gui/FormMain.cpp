@@ -205,7 +205,10 @@ void TFormMain::EnableFirstStartTimer() {
 void TFormMain::FirstStartTick() {
     Timer.stop();
     try {
-        OpenHelp(QStringLiteral("Start"));
+        // Without a help window, or when the page could not be shown, the help comes
+        // again at the next start.
+        if (!m_firstStartAction || !m_firstStartAction())
+            return;
         if (IniFile* ini = Config())
             ini->writeString(QStringLiteral("FirstStart"), QStringLiteral("FirstStart"),
                              QStringLiteral("NO"));

@@ -45,6 +45,9 @@ public:
 
     // Enables the first-start timer (start-up does this on the first run).
     void EnableFirstStartTimer();
+    // What the first tick does: shows the help at "Start", true when it was shown.
+    // Only a help that was shown records FirstStart=NO.
+    void SetFirstStartAction(std::function<bool()> action) { m_firstStartAction = std::move(action); }
     // Ask before closing ("ConfirmExit"); tests and tools may turn it off.
     void SetConfirmExit(bool on) { m_confirmExit = on; }
     // Asked before the program ends, in place of "ConfirmExit" when it has something
@@ -66,6 +69,7 @@ private:
     bool m_workspaceShown = false;
     bool m_confirmExit = true;
     CloseGuard m_closeGuard;
+    std::function<bool()> m_firstStartAction;
 };
 
 // The main window of the program (null before start-up created it).

@@ -8,6 +8,7 @@
 #include "app/gui/Startup.h"
 #include "app/gui/StartupProbe.h"
 #include "base/config/Config.h"
+#include "documents/gui/DocumentWindows.h"
 #include "imaging/gui/FormLoad.h"
 #include "imaging/gui/ImagingGui.h"
 #include "palm/document/HandDocument.h"
@@ -106,10 +107,14 @@ int main(int argc, char** argv) {
     windows.emplace_back(formLinoscope);
     formPalmObjects->SetWorkspace(formLinoscope);
     windows.emplace_back(new TFormMessage);
-    // TFormCamera, TFormHelp: created here.
+    // TFormCamera: created here.
+    CreateHelpWindow(formMain, windows);
     CreateSaveWindow(formMain, hand, windows);
     TFormLoad* formLoad = CreateLoadWindow(formMain, hand, windows);
-    // TFormInternet, TFormSetup, TFormPrint, TFormBook, TFormEmail: created here.
+    // TFormInternet, TFormSetup: created here.
+    CreatePrintWindow(formMain, hand, windows);
+    CreateBookWindow(formMain, windows);
+    // TFormEmail: created here.
     CreateAdjustWindow(hand, windows);
 
     // 9. The first run opens the help at "Start" one timer tick after start.

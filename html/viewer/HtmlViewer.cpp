@@ -21,6 +21,7 @@
 #include <QTextTable>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace lino {
@@ -361,6 +362,15 @@ bool THtmlViewer::ReadPage(const QString& fileName, QString* html) const {
 void THtmlViewer::ShowDocument(const QString& html, const QString& file, const QString& anchor, int scrollY) {
     m_currentFile = file;
     m_source = html;
+    ReadLinkTargets(html);
+    DropFrames();
+    if (ShowFrameset(html)) {
+        m_view->hide();
+        m_view->clear();
+        Q_EMIT DocumentLoaded();
+        return;
+    }
+    m_view->show();
     QTextDocument* doc = m_view->document();
     doc->clear(); // drops the pictures cached for the previous document
     m_view->setHtml(html);
@@ -418,6 +428,8 @@ void THtmlViewer::Clear() {
     }
     m_currentFile.clear();
     m_source.clear();
+    DropFrames();
+    m_view->show();
     m_view->clear();
 }
 
@@ -496,8 +508,23 @@ void THtmlViewer::ClearHistory() {
     Q_EMIT HistoryChange();
 }
 
+bool THtmlViewer::CanGoBack() const {
+    for (const QPointer<THtmlViewer>& frame : m_frameSteps)
+        if (frame && frame->CanGoBack())
+            return true;
+    return m_historyIndex + 1 < int(m_history.size());
+}
+
 void THtmlViewer::GoBack() {
-    if (CanGoBack())
+    // The newest step taken in a frame first.
+    while (!m_frameSteps.isEmpty()) {
+        const QPointer<THtmlViewer> frame = m_frameSteps.takeLast();
+        if (frame && frame->CanGoBack()) {
+            frame->GoBack();
+            return;
+        }
+    }
+    if (m_historyIndex + 1 < int(m_history.size()))
         SetHistoryIndex(m_historyIndex + 1);
 }
 
@@ -532,7 +559,10 @@ void THtmlViewer::OnAnchorClicked(const QString& rawLink) {
     Target target;
     if (!ResolveLocal(link, &target))
         return; // a scheme the viewer cannot show
+    NavigateLocal(target);
+}
 
+void THtmlViewer::NavigateLocal(const Target& target) {
     if (target.file.isEmpty() || target.file == m_currentFile) {
         // A place in the document shown.
         if (target.anchor.isEmpty())
@@ -561,6 +591,288 @@ void THtmlViewer::OnAnchorClicked(const QString& rawLink) {
     RememberScroll();
     ShowDocument(html, target.file, target.anchor, 0);
     RecordNavigation(target.file, target.anchor);
+}
+
+// ---- frames
+
+namespace {
+
+// One <frameset> or <frame> of a page.
+struct FrameNode {
+    bool isSet = false;
+    QStringList rows, cols; // size lists of a frameset
+    QString name, src;      // of a frame
+    QList<FrameNode> children;
+};
+
+QHash<QString, QString> TagAttributes(const QString& text) {
+    static const QRegularExpression attribute(
+        QStringLiteral("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"));
+    QHash<QString, QString> out;
+    for (auto it = attribute.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString value = m.captured(2);
+        if (value.isEmpty())
+            value = m.captured(3);
+        if (value.isEmpty())
+            value = m.captured(4);
+        out.insert(m.captured(1).toLower(), value.trimmed());
+    }
+    return out;
+}
+
+// The text without comments and without what <noframes> holds.
+QString WithoutCommentsAndNoFrames(QString html) {
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression noframes(QStringLiteral("<noframes\\b.*?(</noframes\\s*>|$)"),
+                                             QRegularExpression::DotMatchesEverythingOption |
+                                                 QRegularExpression::CaseInsensitiveOption);
+    html.remove(comment);
+    html.remove(noframes);
+    return html;
+}
+
+// The framesets of a page; false when the page has none (or no frame in them).
+bool ParseFrameset(const QString& html, FrameNode* root) {
+    static const QRegularExpression tag(QStringLiteral("<\\s*(/?)\\s*(frameset|frame)\\b([^>]*)>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QString text = WithoutCommentsAndNoFrames(html);
+    QList<FrameNode> stack;
+    bool any = false;
+    for (auto it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const bool closing = !m.captured(1).isEmpty();
+        const QString name = m.captured(2).toLower();
+        if (name == QLatin1String("frameset")) {
+            if (!closing) {
+                const QHash<QString, QString> a = TagAttributes(m.captured(3));
+                FrameNode set;
+                set.isSet = true;
+                set.rows = a.value(QStringLiteral("rows")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                set.cols = a.value(QStringLiteral("cols")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                stack.append(set);
+            } else if (!stack.isEmpty()) {
+                FrameNode done = stack.takeLast();
+                if (stack.isEmpty()) {
+                    *root = done;
+                    return any;
+                }
+                stack.last().children.append(done);
+            }
+        } else if (!closing && !stack.isEmpty()) {
+            const QHash<QString, QString> a = TagAttributes(m.captured(3));
+            FrameNode frame;
+            frame.name = a.value(QStringLiteral("name"));
+            frame.src = a.value(QStringLiteral("src"));
+            stack.last().children.append(frame);
+            any = true;
+        }
+    }
+    // Framesets left open at the end of the text still count.
+    while (stack.size() > 1) {
+        FrameNode done = stack.takeLast();
+        stack.last().children.append(done);
+    }
+    if (stack.isEmpty())
+        return false;
+    *root = stack.first();
+    return any;
+}
+
+// Lengths of the parts of `total` pixels: "120" pixels, "25%" of the total, "*" or "2*"
+// shares of what is left. Lengths that do not add up are fitted to the total.
+QList<int> FrameLengths(const QStringList& specs, int count, int total) {
+    QList<int> out(count, 0);
+    if (count == 0)
+        return out;
+    QList<double> fixed(count, 0), shares(count, 0);
+    double fixedSum = 0, shareSum = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString spec = i < specs.size() ? specs[i].trimmed() : QStringLiteral("*");
+        if (spec.endsWith(QLatin1Char('*'))) {
+            bool ok = false;
+            const double n = spec.chopped(1).trimmed().toDouble(&ok);
+            shares[i] = ok && n > 0 ? n : 1;
+            shareSum += shares[i];
+        } else if (spec.endsWith(QLatin1Char('%'))) {
+            fixed[i] = qMax(0.0, spec.chopped(1).trimmed().toDouble()) * total / 100.0;
+            fixedSum += fixed[i];
+        } else {
+            fixed[i] = qMax(0.0, spec.toDouble());
+            fixedSum += fixed[i];
+        }
+    }
+    const double rest = total - fixedSum;
+    if (shareSum > 0 && rest >= 0) {
+        for (int i = 0; i < count; ++i)
+            if (shares[i] > 0)
+                fixed[i] = rest * shares[i] / shareSum;
+    } else if (fixedSum > 0) {
+        // No shares (or no room for them): the fixed parts are scaled to the total.
+        for (int i = 0; i < count; ++i)
+            fixed[i] = shares[i] > 0 ? 0 : fixed[i] * total / fixedSum;
+    }
+    // Whole pixels, the rounding error given to the last part.
+    int used = 0;
+    for (int i = 0; i < count; ++i) {
+        out[i] = qMax(0, int(fixed[i] + 0.5));
+        used += out[i];
+    }
+    out[count - 1] = qMax(0, out[count - 1] + total - used);
+    return out;
+}
+
+// A frameset on the screen: lays out its parts by the rows and columns of the set.
+class TFrameSetWidget : public QWidget {
+public:
+    TFrameSetWidget(QWidget* parent, const QStringList& rows, const QStringList& cols)
+        : QWidget(parent), m_rows(rows), m_cols(cols) {}
+    void addPart(QWidget* part) { m_parts.append(part); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int cols = qMax<int>(1, m_cols.size());
+        const int rows = m_rows.isEmpty() ? (m_parts.size() + cols - 1) / cols : m_rows.size();
+        const QList<int> widths = FrameLengths(m_cols, cols, width());
+        const QList<int> heights = FrameLengths(m_rows, qMax(1, rows), height());
+        int y = 0;
+        for (int r = 0, i = 0; r < heights.size(); ++r) {
+            int x = 0;
+            for (int c = 0; c < cols; ++c, ++i) {
+                if (i < m_parts.size())
+                    m_parts[i]->setGeometry(x, y, widths[c], heights[r]);
+                x += widths[c];
+            }
+            y += heights[r];
+        }
+        // Parts beyond the grid are not shown.
+        for (int i = qMax<int>(1, heights.size()) * cols; i < m_parts.size(); ++i)
+            m_parts[i]->hide();
+    }
+
+private:
+    QStringList m_rows, m_cols;
+    QList<QWidget*> m_parts;
+};
+
+} // namespace
+
+void THtmlViewer::ReadLinkTargets(const QString& html) {
+    static const QRegularExpression anchor(QStringLiteral("<\\s*(a|base)\\s([^>]*)>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    m_linkTargets.clear();
+    m_baseTarget.clear();
+    for (auto it = anchor.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QHash<QString, QString> a = TagAttributes(m.captured(2));
+        const QString target = a.value(QStringLiteral("target"));
+        if (target.isEmpty())
+            continue;
+        if (m.captured(1).toLower() == QLatin1String("base"))
+            m_baseTarget = target;
+        else if (a.contains(QStringLiteral("href")))
+            m_linkTargets.insert(a.value(QStringLiteral("href")), target);
+    }
+}
+
+void THtmlViewer::DropFrames() {
+    m_frameSteps.clear();
+    m_frames.clear();
+    if (m_frameRoot) {
+        m_frameRoot->hide();
+        m_frameRoot->deleteLater();
+        m_frameRoot = nullptr;
+    }
+}
+
+bool THtmlViewer::ShowFrameset(const QString& html) {
+    FrameNode root;
+    if (!ParseFrameset(html, &root))
+        return false;
+    const QString folder = DocumentFolder();
+    std::function<QWidget*(const FrameNode&, QWidget*)> build = [&](const FrameNode& node,
+                                                                    QWidget* parent) -> QWidget* {
+        if (node.isSet) {
+            auto* set = new TFrameSetWidget(parent, node.rows, node.cols);
+            for (const FrameNode& child : node.children)
+                set->addPart(build(child, set));
+            return set;
+        }
+        auto* frame = new THtmlViewer(parent);
+        frame->m_frameName = node.name;
+        frame->m_opener = m_opener;
+        frame->m_fontName = m_fontName;
+        frame->m_preFontName = m_preFontName;
+        frame->m_fontSize = m_fontSize;
+        frame->m_fontColor = m_fontColor;
+        frame->m_linkColor = m_linkColor;
+        frame->m_visitedColor = m_visitedColor;
+        frame->m_background = m_background;
+        frame->m_selectable = m_selectable;
+        frame->m_serverRoot = m_serverRoot;
+        frame->m_base = folder;
+        frame->ApplyAppearance();
+        frame->SetBorderVisible(true);
+        connect(frame, &THtmlViewer::HotSpotClick, this,
+                [this, frame](const QString& link, bool* handled) { OnFrameLink(frame, link, handled); });
+        m_frames.append(frame);
+        if (!node.src.isEmpty()) {
+            Target target;
+            if (ResolveLocal(node.src, &target) && !target.file.isEmpty())
+                frame->LoadFromFile(target.anchor.isEmpty() ? target.file
+                                                            : target.file + QLatin1Char('#') + target.anchor);
+        }
+        return frame;
+    };
+    m_frameRoot = build(root, this);
+    m_layout->addWidget(m_frameRoot);
+    m_frameRoot->show();
+    return true;
+}
+
+QList<THtmlViewer*> THtmlViewer::Frames() const {
+    return m_frames;
+}
+
+THtmlViewer* THtmlViewer::Frame(const QString& name) const {
+    for (THtmlViewer* frame : m_frames)
+        if (!name.isEmpty() && frame->m_frameName.compare(name, Qt::CaseInsensitive) == 0)
+            return frame;
+    return nullptr;
+}
+
+void THtmlViewer::OnFrameLink(THtmlViewer* frame, const QString& link, bool* handled) {
+    // The owner of this viewer sees every click in its frames first.
+    Q_EMIT HotSpotClick(link, handled);
+    if (*handled)
+        return;
+    *handled = true;
+    const QString trimmed = link.trimmed();
+    const QUrl url(trimmed);
+    if (IsWebOrMail(url.scheme().toLower())) {
+        if (m_opener)
+            m_opener(url);
+        return;
+    }
+    Target target;
+    if (!frame->ResolveLocal(trimmed, &target))
+        return;
+    const QString name = frame->m_linkTargets.value(trimmed, frame->m_baseTarget).trimmed();
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("_top") || lower == QLatin1String("_parent") ||
+        lower == QLatin1String("_blank")) {
+        NavigateLocal(target);
+        return;
+    }
+    THtmlViewer* into = name.isEmpty() || lower == QLatin1String("_self") ? frame : Frame(name);
+    if (!into)
+        into = frame; // a frame that does not exist: the link opens where it was clicked
+    const int before = into->HistoryCount();
+    const int index = into->HistoryIndex();
+    into->NavigateLocal(target);
+    if (into->HistoryCount() != before || into->HistoryIndex() != index)
+        m_frameSteps.append(into);
 }
 
 // ---- printing
@@ -637,14 +949,43 @@ bool THtmlViewer::Print(QPrinter* printer, int fromPage, int toPage, QString* er
             *error = tr("No printer is available.");
         return false;
     }
-    const bool fullPage = printer->fullPage();
-    printer->setFullPage(true); // the margins are measured from the paper's edges
-    PrintLayout layout;
-    if (!LayOutForPrinter(m_view->document(), m_view, printer, m_margins, m_printTableBackground, &layout,
-                          error)) {
-        printer->setFullPage(fullPage);
+    // A range outside the document starts no job at all.
+    const int pages = PrintPageCount(printer);
+    if (pages > 0 && qMax(1, fromPage) > (fromPage <= 0 && toPage <= 0 ? pages : qMin(pages, toPage))) {
+        if (error)
+            *error = tr("The document has no page %1 (it has %2).").arg(qMax(1, fromPage)).arg(pages);
         return false;
     }
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        if (error)
+            *error = tr("The printer could not be started.");
+        return false;
+    }
+    const bool ok = PrintOn(painter, printer, fromPage, toPage, false, error);
+    if (!painter.end()) {
+        if (ok && error)
+            *error = tr("Printing failed.");
+        return false;
+    }
+    return ok;
+}
+
+bool THtmlViewer::PrintOn(QPainter& painter, QPrinter* printer, int fromPage, int toPage, bool newPageFirst,
+                          QString* error) const {
+    if (!printer || !printer->isValid() || !painter.isActive()) {
+        if (error)
+            *error = tr("No printer is available.");
+        return false;
+    }
+    // The margins are measured from the paper's edges: the painter's origin is moved to
+    // the paper's corner when the printer paints into its printable area only.
+    const QPointF paperOrigin =
+        printer->fullPage() ? QPointF() : -printer->pageRect(QPrinter::DevicePixel).topLeft();
+    PrintLayout layout;
+    if (!LayOutForPrinter(m_view->document(), m_view, printer, m_margins, m_printTableBackground, &layout,
+                          error))
+        return false;
     const int pages = layout.doc->pageCount();
     // 0..0 (the printer dialog's "all") and -1..9999 both mean every page.
     const int from = qMax(1, fromPage);
@@ -652,40 +993,26 @@ bool THtmlViewer::Print(QPrinter* printer, int fromPage, int toPage, QString* er
     if (from > to) {
         if (error)
             *error = tr("The document has no page %1 (it has %2).").arg(from).arg(pages);
-        printer->setFullPage(fullPage);
-        return false;
-    }
-
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        if (error)
-            *error = tr("The printer could not be started.");
-        printer->setFullPage(fullPage);
         return false;
     }
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = m_view->palette();
     context.palette.setColor(QPalette::Text, m_fontColor);
-    bool ok = true;
-    for (int page = from; page <= to && ok; ++page) {
-        if (page > from && !printer->newPage()) {
-            ok = false;
-            break;
+    for (int page = from; page <= to; ++page) {
+        if ((page > from || newPageFirst) && !printer->newPage()) {
+            if (error)
+                *error = tr("Printing failed.");
+            return false;
         }
         const qreal y = (page - 1) * layout.page.height();
         painter.save();
-        painter.translate(layout.offset.x(), layout.offset.y() - y);
+        painter.translate(paperOrigin.x() + layout.offset.x(), paperOrigin.y() + layout.offset.y() - y);
         context.clip = QRectF(0, y, layout.page.width(), layout.page.height());
         painter.setClipRect(context.clip);
         layout.doc->documentLayout()->draw(&painter, context);
         painter.restore();
     }
-    if (!painter.end())
-        ok = false;
-    printer->setFullPage(fullPage);
-    if (!ok && error)
-        *error = tr("Printing failed.");
-    return ok;
+    return true;
 }
 
 } // namespace lino

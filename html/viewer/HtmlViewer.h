@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
@@ -9,6 +11,7 @@
 
 #include <functional>
 
+class QPainter;
 class QPrinter;
 class QVBoxLayout;
 
@@ -69,10 +72,22 @@ public:
     int HistoryIndex() const { return m_historyIndex; }
     void SetHistoryIndex(int index); // shows that entry; out-of-range values are ignored
     void ClearHistory();
-    bool CanGoBack() const { return m_historyIndex + 1 < int(m_history.size()); }
+    // Back also undoes the frames' own steps, newest first, while a frameset is shown.
+    bool CanGoBack() const;
     bool CanGoForward() const { return m_historyIndex > 0; }
     void GoBack();
     void GoForward();
+
+    // Frames. A page made of a <frameset> is laid out by the viewer: every <frame> is a
+    // viewer of its own (rows and columns sized in pixels, per cent or "*" shares, nested
+    // framesets), and a link with a `target` loads its page into the frame of that name
+    // ("_top", "_parent" and "_blank" into this viewer). The frames of the page shown,
+    // in the document's order; empty for a page without frames.
+    QList<THtmlViewer*> Frames() const;
+    // The frame of that name (compared without regard to case), or null.
+    THtmlViewer* Frame(const QString& name) const;
+    // The name this viewer has as a frame (empty for a viewer of its own).
+    QString FrameName() const { return m_frameName; }
 
     // Appearance (applied to the document shown and to every later one).
     QString DefFontName() const { return m_fontName; }
@@ -109,6 +124,10 @@ public:
     // prints every page; so does 0..0) as one job. Returns false with a message in *error when nothing
     // could be printed.
     bool Print(QPrinter* printer, int fromPage, int toPage, QString* error = nullptr) const;
+    // The same pages painted with a painter already active on `printer` (so that they join
+    // a document begun by the caller), after a new page when `newPageFirst`.
+    bool PrintOn(QPainter& painter, QPrinter* printer, int fromPage, int toPage, bool newPageFirst,
+                 QString* error = nullptr) const;
 
     // How web and mail links that no handler took are opened (QDesktopServices::openUrl by
     // default); replaceable so that an embedding program or a test can route them.
@@ -152,6 +171,13 @@ private:
     void RecordNavigation(const QString& file, const QString& anchor);
     void RememberScroll();
     void OnAnchorClicked(const QString& rawLink);
+    // Follows a local link (resolved) inside this viewer.
+    void NavigateLocal(const Target& target);
+    // Frames.
+    void ReadLinkTargets(const QString& html);
+    bool ShowFrameset(const QString& html);
+    void DropFrames();
+    void OnFrameLink(THtmlViewer* frame, const QString& link, bool* handled);
 
     THtmlView* m_view = nullptr;
     QVBoxLayout* m_layout = nullptr;
@@ -179,6 +205,16 @@ private:
     bool m_printTableBackground = true;
 
     ExternalOpener m_opener;
+
+    // Frames of the page shown (while it is a frameset), and the frame steps back undoes.
+    QWidget* m_frameRoot = nullptr;
+    QList<THtmlViewer*> m_frames;
+    QList<QPointer<THtmlViewer>> m_frameSteps;
+    QString m_frameName;
+    // The targets of the links of the document shown (href as written -> target), and
+    // the <base target> of the document.
+    QHash<QString, QString> m_linkTargets;
+    QString m_baseTarget;
 };
 
 // The rendering view inside THtmlViewer: resolves resources through its owner and

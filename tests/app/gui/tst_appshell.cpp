@@ -86,6 +86,7 @@ private Q_SLOTS:
     void confirmExit();
     void mainButtonsWithoutWindowsAreDisabled();
     void setupButtonStaysPressedWhileOpen();
+    void firstStartOpensHelpOnce_data();
     void firstStartOpensHelpOnce();
     void screenshotsNeverOverwrite();
     void screenshotsOnF3WhitenLimeCorners();
@@ -224,18 +225,33 @@ void TestAppShell::setupButtonStaysPressedWhileOpen() {
     QVERIFY(!m->ButtonSetup->Pressed());
 }
 
+void TestAppShell::firstStartOpensHelpOnce_data() {
+    QTest::addColumn<int>("action"); // 0 none, 1 the help was shown, 2 it could not be shown
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("help shown") << 1 << QStringLiteral("NO");
+    QTest::newRow("help not shown: asked again next time") << 2 << QStringLiteral("YES");
+    QTest::newRow("no help window") << 0 << QStringLiteral("YES");
+}
+
 void TestAppShell::firstStartOpensHelpOnce() {
+    QFETCH(int, action);
+    QFETCH(QString, recorded);
     Shell shell;
-    QStringList topics;
-    SetHelpHandler([&](const QString& t) { topics << t; });
+    int asked = 0;
+    if (action != 0)
+        shell.main->SetFirstStartAction([&] {
+            ++asked;
+            return action == 1;
+        });
     QVERIFY(IsFirstStart());
     shell.main->EnableFirstStartTimer();
     // The timer ticks after a second; a loaded machine may take longer.
-    QTRY_COMPARE_WITH_TIMEOUT(topics, QStringList{QStringLiteral("Start")}, 30000);
-    QVERIFY(!shell.main->Timer.isActive());
-    QCOMPARE(Config()->readString(QStringLiteral("FirstStart"), QStringLiteral("FirstStart")),
-             QStringLiteral("NO"));
-    QVERIFY(!IsFirstStart());
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.main->Timer.isActive(), 30000);
+    QCOMPARE(asked, action != 0 ? 1 : 0);
+    QCOMPARE(Config()->readString(QStringLiteral("FirstStart"), QStringLiteral("FirstStart"),
+                                  QStringLiteral("YES")),
+             recorded);
+    QCOMPARE(IsFirstStart(), recorded == QLatin1String("YES"));
 }
 
 void TestAppShell::screenshotsNeverOverwrite() {
