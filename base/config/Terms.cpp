@@ -222,6 +222,9 @@ constexpr TermKey Terms[] = {
     {"MessageSendSuccess", "FormToGallery", ""},
     {"MessageNoAccessToServer", "FormToGallery", ""},
     {"MessageWaitUntilUploadFinished", "FormToGallery", ""},
+    {"MessageGallerySemicolon", "FormToGallery", ""},
+    {"MessageGalleryNoWorkName", "FormToGallery", ""},
+    {"MessageGalleryCannotPrepare", "FormToGallery", ""},
     // Gallery download
     {"FormFromGalleryCaption", "FormFromGallery", ""},
     {"LabelNodeNameCaption", "FormFromGallery", ""},
