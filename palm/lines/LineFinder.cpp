@@ -18,13 +18,17 @@ constexpr std::array<double, 3> RidgeScales{1.2, 1.8, 2.7};
 // Sigma of the local mean and spread of the contrast normalisation.
 constexpr double NormaliseSigma = 7.0;
 // Least local spread (grey levels): flat skin is not blown up into texture.
-constexpr float SpreadFloor = 3.0f;
+constexpr float SpreadFloor = 6.0f;
 // Outline band left out of the palm (the rounded edge of the hand shades darker), and
 // the narrower band left out of the contrast statistics.
 constexpr int EdgeBand = 10;
 constexpr int StatsBand = 2;
 // Pieces shorter than this (pixels) are texture, not creases.
 constexpr int MinPieceLength = 7;
+// Least ridge strengths of a crease pixel and of a piece's strongest pixel (the skin's
+// grain stays below them once the contrast is normalised).
+constexpr float MinWeakRidge = 0.3f;
+constexpr float MinStrongRidge = 0.6f;
 // Steps along a line's course, in pixels.
 constexpr double StepLength = 3.0;
 
@@ -176,8 +180,10 @@ CreaseMap FindCreases(const QImage& picture, const PalmModel& model) {
         std::nth_element(values.begin(), at, values.end());
         return *at;
     };
-    const float weak = std::max(level(0.85), 1e-3f);
-    const float strong = std::max(level(0.97), weak);
+    // The levels have floors: on a palm without creases the strongest values are grain,
+    // and they stay below them.
+    const float weak = std::max(level(0.85), MinWeakRidge);
+    const float strong = std::max(level(0.97), MinStrongRidge);
     map.strongLevel = strong;
 
     // Thinning across the crease: a pixel stays when it is the strongest of itself and
@@ -580,7 +586,7 @@ LineFindResult FindPalmLines(const PalmModel& model, const CreaseMap& creases,
     // The life line's course round the ball of the thumb varies most from hand to hand.
     const std::array<LineSearch, LineCount> search{{{0.2 * finger, 0.2},
                                                     {0.15 * finger, 0.2},
-                                                    {0.15 * finger, 0.2},
+                                                    {0.15 * finger, 0.1},
                                                     {0.15 * finger, 0.15},
                                                     {0.2 * finger, 0.15},
                                                     {0.15 * finger, 0.15},
