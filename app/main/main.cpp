@@ -5,10 +5,14 @@
 #include "app/gui/AppGlobals.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
+#include "app/gui/FormSetup.h"
 #include "app/gui/Startup.h"
 #include "app/gui/StartupProbe.h"
 #include "base/config/Config.h"
 #include "documents/gui/DocumentWindows.h"
+#include "imaging/gui/FormAdjustNew.h"
+#include "imaging/gui/FormCamera.h"
+#include "imaging/gui/FormEditImage.h"
 #include "imaging/gui/FormLoad.h"
 #include "imaging/gui/ImagingGui.h"
 #include "palm/document/HandDocument.h"
@@ -85,7 +89,8 @@ int main(int argc, char** argv) {
     windows.emplace_back(formMain);
     auto* formPalmObjects = new TFormPalmObjects;
     windows.emplace_back(formPalmObjects);
-    // TFormEditImage: created here.
+    auto* formEditImage = new TFormEditImage(hand);
+    windows.emplace_back(formEditImage);
     windows.emplace_back(new TFormPopup);
 
     // 6. The intro video, when "logo.avi" lies beside the program.
@@ -107,15 +112,24 @@ int main(int argc, char** argv) {
     windows.emplace_back(formLinoscope);
     formPalmObjects->SetWorkspace(formLinoscope);
     windows.emplace_back(new TFormMessage);
-    // TFormCamera: created here.
+    auto* formCamera = new TFormCamera;
+    windows.emplace_back(formCamera);
     CreateHelpWindow(formMain, windows);
     CreateSaveWindow(formMain, hand, windows);
     TFormLoad* formLoad = CreateLoadWindow(formMain, hand, windows);
-    // TFormInternet, TFormSetup: created here.
+    formLoad->SetCameraWindow(formCamera);
+    // TFormInternet: created here.
+    TFormSetup* formSetup = CreateSetupWindow(formMain, windows);
+    formSetup->OnShowBackgroundChange = [formLinoscope](bool on) { formLinoscope->SetShowBackground(on); };
     CreatePrintWindow(formMain, hand, windows);
     CreateBookWindow(formMain, windows);
     // TFormEmail: created here.
-    CreateAdjustWindow(hand, windows);
+    TFormAdjustNew* formAdjust = CreateAdjustWindow(hand, windows);
+    // The image editing window opens from the adjustment and from the workspace.
+    formAdjust->SetImageEditor(
+        [formEditImage] { return formEditImage->EditPicture(TFormEditImage::CallerMode::Adjustment); });
+    formLinoscope->SetImageEditor(
+        [formEditImage] { formEditImage->EditPicture(TFormEditImage::CallerMode::Workspace); });
 
     // 9. The first run opens the help at "Start" one timer tick after start.
     if (IsFirstStart())

@@ -1,11 +1,14 @@
 #include "FormLoad.h"
 
+#include "ChoiceDialog.h"
+#include "FormCamera.h"
 #include "ImagingGui.h"
 #include "app/gui/AppGlobals.h"
 #include "app/gui/FormMain.h"
 #include "base/config/Bitmap.h"
 #include "base/config/Config.h"
 #include "base/jpeg/Jpeg.h"
+#include "imaging/capture/Scanner.h"
 #include "imaging/magick/Lead.h"
 #include "palm/document/HandDocument.h"
 #include "skin/core/SkinImage.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProgressDialog>
 
 namespace lino {
 
@@ -42,14 +46,22 @@ TFormLoad::TFormLoad(HandDocument& document, QWidget* parent)
     ButtonLoadWork->OnClick = [this] { ButtonLoadWorkClick(); };
     ButtonLoadClipboard->OnClick = [this] { ButtonLoadClipboardClick(); };
     ButtonLoadModel->OnClick = [this] { ButtonLoadModelClick(); };
-    // The camera and the scanner come with their own windows; until then they stay off.
+    ButtonLoadCamera->OnClick = [this] { ButtonLoadCameraClick(); };
+    ButtonLoadTwain->OnClick = [this] { ButtonLoadTwainClick(); };
+    // The camera needs its window.
     ButtonLoadCamera->setEnabled(false);
-    ButtonLoadTwain->setEnabled(false);
 
     FinishCreation(QStringLiteral("FormLoadCaption"));
 }
 
 TFormLoad::~TFormLoad() = default;
+
+void TFormLoad::SetCameraWindow(TFormCamera* camera) {
+    m_camera = camera;
+    ButtonLoadCamera->setEnabled(camera != nullptr);
+    if (camera)
+        camera->OnSnapshot = [this] { ButtonLoadClipboardClick(); };
+}
 
 void TFormLoad::CreateDialogs() {
     if (ImageOpenDialog)
@@ -212,6 +224,76 @@ void TFormLoad::ButtonLoadClipboardClick() {
     hide();
     close();
     QCoreApplication::processEvents();
+    m_document.bringInPicture(picture.convertToFormat(BitmapFormat));
+    StartAdjustment();
+}
+
+void TFormLoad::ButtonLoadCameraClick() {
+    if (m_camera)
+        m_camera->ShowSkinnedModal();
+}
+
+void TFormLoad::ButtonLoadTwainClick() {
+    // 1. The scanner to use; none, or a cancel, leaves the load window open.
+    ScannerList scanners;
+    {
+        BusyCursor busy;
+        scanners = ListScanners();
+    }
+    if (scanners.devices.empty()) {
+        ShowNotice(QStringLiteral("MessageNoScanner"));
+        return;
+    }
+    Choice choice;
+    choice.caption = GetTerm(QStringLiteral("ScanSourceCaption"));
+    choice.label = GetTerm(QStringLiteral("ScanSourceLabel"));
+    for (const ScannerDevice& d : scanners.devices)
+        choice.items << d.label();
+    const int chosen = RunChoice(this, choice);
+    if (chosen < 0)
+        return;
+    // Changed work is saved or given up before anything is scanned.
+    if (!SettleChanges(m_document))
+        return;
+    // 2. The load window goes.
+    hide();
+    close();
+    QCoreApplication::processEvents();
+    // 3. One picture, with a progress bar that can cancel it.
+    QProgressDialog progress(GetTerm(QStringLiteral("ScanProgressCaption")),
+                             GetTerm(QStringLiteral("ScanProgressCancel")), 0, 100, MainForm());
+    progress.setObjectName(QStringLiteral("ScanProgress"));
+    progress.setWindowTitle(GetTerm(QStringLiteral("ProductName")));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    ScanResult result;
+    {
+        BusyCursor busy;
+        result = ScanPicture(scanners.devices[size_t(chosen)].name, DefaultScanOptions(), [&](int percent) {
+            if (percent < 0)
+                progress.setRange(0, 0); // the height is not known: a busy bar
+            else
+                progress.setValue(percent);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    }
+    progress.close();
+    LastScanError = result.text;
+    if (result.error == ScanResult::Error::Cancelled)
+        return;
+    if (!result.ok()) {
+        ShowDetailNotice(QStringLiteral("MessageScanFailed"), result.text);
+        return;
+    }
+    // 4. Through the clipboard, as every device delivers.
+    QGuiApplication::clipboard()->setImage(result.image);
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull())
+        return;
     m_document.bringInPicture(picture.convertToFormat(BitmapFormat));
     StartAdjustment();
 }

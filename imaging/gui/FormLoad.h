@@ -6,6 +6,7 @@
 namespace lino {
 
 class HandDocument;
+class TFormCamera;
 
 // The load window: brings a hand in from an image file, a work file, the clipboard, a
 // model hand, the camera or the scanner. Every picture becomes the hand document's
@@ -33,7 +34,17 @@ public:
     void ButtonLoadWorkClick();
     void ButtonLoadClipboardClick();
     void ButtonLoadModelClick();
+    // The camera window takes a snapshot that comes back through the clipboard path.
+    void ButtonLoadCameraClick();
+    // Chooses a scanner, scans with a progress bar and brings the picture in through
+    // the clipboard path; a scanner that fails is told with its own status text.
+    void ButtonLoadTwainClick();
     void ButtonExitClick() { close(); }
+
+    // The camera window the camera button opens; until one is given the button is off.
+    void SetCameraWindow(TFormCamera* camera);
+    // The scanner's status text of the last scan that failed (empty after a good one).
+    QString LastScanError;
 
     // What the buttons do once a file is chosen. OpenPicture reads the picture into the
     // main window's picture and opens the adjustment (a picture that cannot be read is
@@ -56,6 +67,7 @@ public:
 private:
     bool LoadImageFrom(TFenwoldOpenPictureDialog* dialog, bool model);
     HandDocument& m_document;
+    TFormCamera* m_camera = nullptr;
     QString m_imageFile; // the image dialog's last file name
 };
 

@@ -159,6 +159,14 @@ void ShowFileNotice(const QString& termKey, const QString& path, const char* fal
                       mkNotice, true);
 }
 
+void ShowDetailNotice(const QString& termKey, const QString& detail) {
+    if (g_notice) {
+        g_notice(termKey);
+        return;
+    }
+    ShowMessageWindow(GetTerm(termKey) + QLatin1Char('\r') + detail, mkNotice, true);
+}
+
 QStringList LoadImageFilters() {
     QStringList filters, every;
     for (const PictureFilter& f : PictureFilters) {

@@ -48,6 +48,9 @@ void ShowNotice(const QString& termKey, const char* fallback = nullptr);
 // A notice about a file: the term (or `fallback` without one) over the file's name.
 // A notice handler receives the term key.
 void ShowFileNotice(const QString& termKey, const QString& path, const char* fallback);
+// A notice with a detail under the term's text (a device's own status text). A
+// notice handler receives the term key.
+void ShowDetailNotice(const QString& termKey, const QString& detail);
 
 // A busy cursor for the life of the object; Qt's override cursors nest.
 struct BusyCursor {
