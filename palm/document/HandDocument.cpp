@@ -22,6 +22,7 @@ void HandDocument::beginAdjustment() {
 }
 
 void HandDocument::bringInPicture(const QImage& picture) {
+    m_beforeFind.reset();
     if (!m_kept)
         m_kept = Kept{m_picture, m_background, m_model, m_reading, m_analysis, m_modified};
     setModified(false);
@@ -32,6 +33,7 @@ void HandDocument::cancelNewPicture() {
     if (!m_kept)
         return;
     Kept kept = std::move(*m_kept);
+    m_beforeFind.reset();
     m_kept.reset();
     m_picture = std::move(kept.picture);
     m_background = kept.background;
@@ -51,6 +53,7 @@ void HandDocument::setModified(bool modified) {
 }
 
 HandResult HandDocument::analyse(const QImage& fitted) {
+    m_beforeFind.reset();
     resetReadingSigns();
     // A failed detection counts as an unrecognised hand even when the model,
     // partly rewritten, would pass the plausibility check.
@@ -86,6 +89,7 @@ HandResult HandDocument::loadWork(const QString& path) {
                                          QStringLiteral("the work file holds no model"))
                    : HandResult::failure(HandResult::Error::Unreadable, loaded.text);
     m_analysis = {detected, detected && m_model.ModelIsPlausible()};
+    m_beforeFind.reset();
     // A work file keeps no trace of its photograph's fit: only the outline's checks apply.
     m_fitContext.reset();
     m_quality = detected ? CheckHandQuality(m_model, std::nullopt) : QualityReport{};
@@ -115,8 +119,49 @@ bool HandDocument::refreshReading() {
 }
 
 void HandDocument::notifyModelEdited() {
+    m_beforeFind.reset();
     setModified(true);
     Q_EMIT modelEdited();
+}
+
+FoundLinesOutcome HandDocument::findLines(const LineFinderSettings& settings) {
+    FoundLinesOutcome outcome;
+    if (!m_analysis.plausible) {
+        outcome.result = HandResult::failure(HandResult::Error::NotRecognised,
+                                             QStringLiteral("there is no analysed hand"));
+        return outcome;
+    }
+    outcome.found = FindPalmLines(m_model, settings);
+    if (!outcome.found.ok()) {
+        outcome.result = HandResult::failure(HandResult::Error::NotRecognised, outcome.found.text);
+        return outcome;
+    }
+    BeforeFind before{{}, m_modified};
+    for (int line = 0; line < LineCount; ++line)
+        before.lines[std::size_t(line)] = m_model.Lines[std::size_t(line)];
+    outcome.changed = ApplyFoundLines(m_model, outcome.found);
+    if (outcome.changed.empty())
+        return outcome;
+    m_beforeFind = before;
+    setModified(true);
+    Q_EMIT modelEdited();
+    Q_EMIT linesFoundChanged();
+    outcome.readingChanged = refreshReading();
+    return outcome;
+}
+
+bool HandDocument::undoFindLines() {
+    if (!m_beforeFind)
+        return false;
+    const BeforeFind before = *m_beforeFind;
+    m_beforeFind.reset();
+    for (int line = 0; line < LineCount; ++line)
+        m_model.Lines[std::size_t(line)] = before.lines[std::size_t(line)];
+    setModified(before.modified);
+    Q_EMIT modelEdited();
+    Q_EMIT linesFoundChanged();
+    refreshReading();
+    return true;
 }
 
 QImage HandDocument::snapshot(bool withPicture, bool withLines) const {

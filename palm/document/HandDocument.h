@@ -8,6 +8,7 @@
 #include "imaging/photo/PhotoQuality.h"
 #include "palm/core/PalmAnalysis.h"
 #include "palm/core/PalmModel.h"
+#include "palm/lines/LineFinder.h"
 #include "palm/reading/Reading.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace lino {
 
@@ -32,6 +34,15 @@ struct HandResult {
 
     bool ok() const { return error == Error::None; }
     static HandResult failure(Error error, const QString& text) { return {error, text}; }
+};
+
+// What looking for the lines in the picture gave: the lines found with their confidence,
+// the lines that were moved or proposed present, and whether the reading changed.
+struct FoundLinesOutcome {
+    HandResult result;
+    LineFindResult found;
+    std::vector<int> changed; // line numbers, in line order
+    bool readingChanged = false;
 };
 
 class HandDocument : public QObject {
@@ -106,6 +117,17 @@ public:
     // are told.
     void notifyModelEdited();
 
+    // Looks for the palm lines in the hand picture and applies them: main lines found
+    // surely enough move onto their creases, optional lines found with strong evidence
+    // move and are marked as included; the reading is refreshed. The step is undone as a
+    // whole by undoFindLines until the hand is edited, analysed or loaded again.
+    // NotRecognised when there is no analysed hand.
+    FoundLinesOutcome findLines(const LineFinderSettings& settings = {});
+    bool canUndoFindLines() const { return m_beforeFind.has_value(); }
+    // Puts the lines and inclusions back as they were before the last findLines and
+    // refreshes the reading; false when there is nothing to undo.
+    bool undoFindLines();
+
     // The hand cut out along its outline, with its lines and mounts when asked.
     QImage snapshot(bool withPicture, bool withLines) const;
 
@@ -122,6 +144,8 @@ Q_SIGNALS:
     // is back, its reading as it was.
     void handRestored();
     void modifiedChanged(bool modified);
+    // findLines applied lines, or undoFindLines put them back (the reading follows).
+    void linesFoundChanged();
 
 private:
     void setModified(bool modified);
@@ -134,6 +158,12 @@ private:
     QualityReport m_quality;
     HandAnalysis m_analysis;
     bool m_modified = false;
+    // The lines before the last findLines, for its undo.
+    struct BeforeFind {
+        std::array<ModelLine, LineCount> lines;
+        bool modified;
+    };
+    std::optional<BeforeFind> m_beforeFind;
     // The hand before a brought-in picture, while that picture is fitted.
     struct Kept {
         QImage picture;
