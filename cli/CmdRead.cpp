@@ -18,7 +18,7 @@ namespace {
 const char* const readUsage =
     "Usage: linoscope-cli read PHOTO [--markers X1,Y1,X2,Y2|auto | --fitted] [--clear-background]\n"
     "                          [--include LIST|all|none] [--json FILE|-] [--html FILE]\n"
-    "                          [--text FILE] [--snapshot FILE.png] [--work FILE]\n"
+    "                          [--text FILE] [--snapshot FILE.png] [--work FILE] [--find-lines]\n"
     "Fits the photograph as the adjustment window does, analyses the hand and reads it.\n"
     "  --markers X1,Y1,X2,Y2  centres of the first and second marker in the photograph's\n"
     "                         pixels (default: where the adjustment window places them)\n"
@@ -34,6 +34,10 @@ const char* const readUsage =
     "  --text FILE            the reading as plain text\n"
     "  --snapshot FILE.png    the hand cut out with its lines and mounts\n"
     "  --work FILE            a work file of the hand\n"
+    "  --find-lines           look for the palm lines in the picture before the reading: main\n"
+    "                         lines found surely move onto their creases, optional lines\n"
+    "                         with strong evidence are moved and included; the JSON gains\n"
+    "                         \"found_lines\" with each line's confidence and whether it applied\n"
     "Exit status: 0 reading produced, 2 unreadable or bad input, 3 hand not recognised.\n";
 
 QByteArray number(double v) {
@@ -59,6 +63,18 @@ QByteArray fitJson(const lino::HandFitResult& fit, QSize photo, bool distanceCro
     return "\"fit\": {\"theta\": " + QByteArray::number(fit.theta) +
            ", \"scale\": " + QByteArray::number(scale, 'f', 5) + ", \"crop\": \"" +
            (distanceCrop ? "distance" : "axis") + "\", \"cleared\": " + (cleared ? "true" : "false") + "}";
+}
+
+// Each line's confidence of the line finder and whether the line was applied.
+QByteArray foundLinesJson(const lino::LineFindResult& found) {
+    QByteArrayList members;
+    for (int line = 0; line < lino::LineCount; ++line) {
+        const lino::FoundLine& f = found.lines[std::size_t(line)];
+        members << "\"" + QByteArray(lino::LineJsonNames[std::size_t(line)]) +
+                       "\": {\"confidence\": " + QByteArray::number(f.confidence, 'f', 2) +
+                       ", \"applied\": " + (f.applied ? "true" : "false") + "}";
+    }
+    return "\"found_lines\": {" + members.join(", ") + "}";
 }
 
 // Every finger key point and landmark of the model in the photograph's pixels.
@@ -94,6 +110,7 @@ static int runRead(const QStringList& arguments) {
     const QString include = cliTakeOption(args, QStringLiteral("--include"), &missing);
     const bool fitted = args.removeAll(QStringLiteral("--fitted")) > 0;
     const bool clearBackground = args.removeAll(QStringLiteral("--clear-background")) > 0;
+    const bool findLines = args.removeAll(QStringLiteral("--find-lines")) > 0;
     if (missing) {
         cliErr() << "linoscope-cli read: --markers and --include need a value\n" << readUsage;
         return 2;
@@ -182,6 +199,19 @@ static int runRead(const QStringList& arguments) {
     const lino::HandAnalysis& analysis = document.lastAnalysis();
     if (photoFit && analysis.ok)
         out.jsonExtra << photoPointsJson(document.model(), *photoFit, photo.size());
+    if (findLines && analysis.plausible) {
+        const lino::FoundLinesOutcome found = document.findLines();
+        if (!found.result.ok()) {
+            cliErr() << "linoscope-cli read: no lines found: " << found.result.text << "\n";
+        } else {
+            out.jsonExtra << foundLinesJson(found.found);
+            if (out.json != QLatin1String("-"))
+                for (int line = 0; line < lino::LineCount; ++line)
+                    cliOut() << "line: " << lino::LineJsonNames[std::size_t(line)] << " "
+                             << QString::number(found.found.lines[std::size_t(line)].confidence, 'f', 2)
+                             << (found.found.lines[std::size_t(line)].applied ? " applied" : "") << "\n";
+        }
+    }
     return cliWriteReading("read", document, analysis.ok, analysis.plausible, analysis.plausible, out);
 }
 
