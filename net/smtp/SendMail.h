@@ -108,7 +108,7 @@ private:
     void closeSocket();
     void signalEnd();
 
-    QString m_server = QStringLiteral("localhost");
+    QString m_server;
     TMailAction m_action = TMailAction::None;
     std::vector<TMailAttachment> m_attachments;
 
