@@ -58,7 +58,10 @@ void TMyTreeView::leaveEvent(QEvent* event) {
         OnMouseLeave();
 }
 
-TMyImage::TMyImage(QWidget* parent, const QString& name) : TImage(parent, name) {}
+// Unlike a plain image control, which only carries its picture, this one is drawn.
+TMyImage::TMyImage(QWidget* parent, const QString& name) : TImage(parent, name) {
+    show();
+}
 
 void TMyImage::paintEvent(QPaintEvent*) {
     if (Picture().isNull())

@@ -125,6 +125,10 @@ private Q_SLOTS:
         QVERIFY(w->ButtonSendAsJpeg->Pressed() && w->ButtonSendAsPublic->Pressed());
         QVERIFY(!w->EditPassword->isVisible());
         QCOMPARE(w->ImagePreview->Picture().size(), QSize(223, 223));
+        QVERIFY(w->ImagePreview->isVisible());
+        const QImage shown = w->ImagePreview->grab().toImage();
+        QCOMPARE(shown.size(), QSize(223, 223));
+        QVERIFY(shown.pixel(111, 111) != qRgb(255, 255, 255)); // the hand, not the blank
         QTest::keyClicks(w->EditWorkName, u"Hand"_s);
         QVERIFY(w->ButtonStartDownload->isVisible()); // public: no password needed
         QVERIFY(w->CollectRecord()[TGallaryOut::Password].isEmpty());
