@@ -15,6 +15,8 @@
 #include "imaging/gui/FormEditImage.h"
 #include "imaging/gui/FormLoad.h"
 #include "imaging/gui/ImagingGui.h"
+#include "net/gui/FormInternet.h"
+#include "net/gui/NetGui.h"
 #include "palm/document/HandDocument.h"
 #include "palm/gui/FormLinoscope.h"
 #include "palm/gui/FormPalmObjects.h"
@@ -118,12 +120,14 @@ int main(int argc, char** argv) {
     CreateSaveWindow(formMain, hand, windows);
     TFormLoad* formLoad = CreateLoadWindow(formMain, hand, windows);
     formLoad->SetCameraWindow(formCamera);
-    // TFormInternet: created here.
+    TFormInternet* formInternet = CreateInternetWindow(formMain, formLinoscope, windows);
+    formInternet->SetPublisherMessagesOpener([] { ShowPublisherMessages(); });
+    // The gallery windows plug in with formInternet->SetGalleryOpeners(upload, download).
     TFormSetup* formSetup = CreateSetupWindow(formMain, windows);
     formSetup->OnShowBackgroundChange = [formLinoscope](bool on) { formLinoscope->SetShowBackground(on); };
     CreatePrintWindow(formMain, hand, windows);
     CreateBookWindow(formMain, windows);
-    // TFormEmail: created here.
+    CreateEmailWindow(hand, windows);
     TFormAdjustNew* formAdjust = CreateAdjustWindow(hand, windows);
     // The image editing window opens from the adjustment and from the workspace.
     formAdjust->SetImageEditor(
