@@ -144,8 +144,13 @@ void TFormPublisherMessages::ShowMessage(int i) {
 }
 
 void TFormPublisherMessages::StringGridClick(int row) {
-    if (row > 0)
-        ShowMessage(row - 1);
+    if (row <= 0 || row > m_messages.size())
+        return;
+    if (StringGrid->currentRow() != row - 1) {
+        const QSignalBlocker block(StringGrid);
+        StringGrid->selectRow(row - 1);
+    }
+    ShowMessage(row - 1);
 }
 
 void TFormPublisherMessages::ButtonBackClick() {
