@@ -13,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace lino;
 using fixtures::SmtpServer;
 
@@ -84,6 +89,35 @@ quint16 ClosedPort() {
     return port;
 }
 
+// A listening socket whose queue is full: a further connect is never answered.
+struct FullBacklog {
+    int listener = -1;
+    std::vector<int> clients;
+    quint16 port = 0;
+    FullBacklog() {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 0) != 0 ||
+            getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            clients.push_back(c);
+        }
+    }
+    ~FullBacklog() {
+        for (int c : clients)
+            close(c);
+        if (listener >= 0)
+            close(listener);
+    }
+};
+
 } // namespace
 
 class TestSendMail : public QObject {
@@ -94,6 +128,8 @@ private Q_SLOTS:
     void misbehavingServers_data();
     void misbehavingServers();
     void connectionRefused();
+    void connectTimeLimit();
+    void keepConnectionOpen();
     void lookupOnlyForNames();
     void headerInjection();
     void noRecipient();
@@ -245,6 +281,46 @@ void TestSendMail::connectionRefused() {
     QCOMPARE(run.errors,
              (QList<QPair<int, QString>>{{int(ErrorRefused), QStringLiteral("Connection Refused")}}));
     QCOMPARE(run.done, 1);
+}
+
+void TestSendMail::connectTimeLimit() {
+    FullBacklog server;
+    QVERIFY(server.port);
+    SendMail mail;
+    Prepare(mail, server.port);
+    mail.TimeoutConnect = 1;
+    mail.TimeoutReply = 0;
+    Run run;
+    QVERIFY(SendAndWait(mail, run, 15000));
+    QCOMPARE(run.errors,
+             (QList<QPair<int, QString>>{{int(ErrorTimeout), QStringLiteral("Connection timed out")}}));
+    QVERIFY(run.texts(InfoConnected).isEmpty());
+}
+
+void TestSendMail::keepConnectionOpen() {
+    SmtpServer server;
+    QVERIFY(server.ok());
+    SendMail mail;
+    Prepare(mail, server.port());
+    mail.KeepConnectionOpen = true;
+    Run first;
+    QVERIFY(SendAndWait(mail, first));
+    QVERIFY(mail.FinishedSuccessfully());
+    QVERIFY(mail.Connected());
+    QVERIFY(!first.texts(InfoWriting).contains(QStringLiteral("QUIT")));
+    // The second mail goes over the same connection, from "MAIL FROM" on. The main
+    // recipient of the first was entered into ListTo; the caller empties it, as the
+    // e-mail window does.
+    QCOMPARE(mail.ListTo, QStringList{"bob@example.test|Bob"});
+    mail.ListTo.clear();
+    mail.TO_Address = QStringLiteral("carol@example.test");
+    Run second;
+    QVERIFY(SendAndWait(mail, second));
+    QVERIFY(mail.FinishedSuccessfully());
+    QVERIFY(second.texts(InfoConnected).isEmpty());
+    QVERIFY(second.texts(InfoWriting).first().startsWith(QLatin1String("MAIL FROM:")));
+    QVERIFY(server.waitForMessages(2));
+    QCOMPARE(SmtpServer::recipients(server.messages().at(1)), QStringList{"carol@example.test"});
 }
 
 void TestSendMail::lookupOnlyForNames() {

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void startTlsAndAuth();
     void noStartTlsNoPassword();
     void linesSplitAcrossReads();
+    void fedData();
 };
 
 void TestSmtpDialogue::classicDialogue() {
@@ -423,6 +424,17 @@ void TestSmtpDialogue::linesSplitAcrossReads() {
     QVERIFY(d.say("0 rea").isEmpty());
     QCOMPARE(d.say("dy\r\n250 he"), QByteArray("HELO client.test\r\n"));
     QCOMPARE(d.say("llo\r\n"), QByteArray("MAIL FROM:<ann@example.test>\r\n"));
+}
+
+void TestSmtpDialogue::fedData() {
+    MailMessage m = SimpleMessage();
+    QList<QByteArray> feed{"fed one\r\n", ".fed two\r\n"};
+    m.FeedData = [&feed] { return feed.isEmpty() ? QByteArray() : feed.takeFirst(); };
+    Driver d(m);
+    const QByteArray message = RunToMessage(d);
+    // Raw text before the letter, with the transparency rule applied to it too.
+    QVERIFY(message.contains("\r\n\r\nfed one\r\n..fed two\r\nFirst line\r\n"));
+    QCOMPARE(d.infoTexts(InfoTextProgress).mid(0, 2), (QStringList{"9", "19"}));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpDialogue)
