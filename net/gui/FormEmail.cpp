@@ -130,6 +130,12 @@ void TFormEmail::FormShow() {
     EditFromName->setText(SendMail1.FROM_Name);
     EditSubject->setText(GetTerm(QStringLiteral("FormEmailDefaultSubjectText")));
     Memo->clear();
+    // Shown again while an earlier send still runs (its window was closed): the window
+    // waits for that send, as after a send of its own, and tells how it ended.
+    if (SendMail1.Busy()) {
+        SetInputEnabled(false);
+        ProgressBar->show();
+    }
     if (EditEmailAddress->isEnabled())
         EditEmailAddress->setFocus();
     m_attached = true;
@@ -171,6 +177,9 @@ void TFormEmail::ButtonOkClick() {
         SendMail1.Login.User = ini->readString(QStringLiteral("MAIL"), QStringLiteral("User")).trimmed();
         SendMail1.Login.Password = ini->readString(QStringLiteral("MAIL"), QStringLiteral("Password"));
     }
+    // Without a discovered sender address, a sign-in name that is an address stands in.
+    if (SendMail1.FROM_Address.isEmpty() && SendMail1.Login.User.contains(QLatin1Char('@')))
+        SendMail1.FROM_Address = SendMail1.Login.User;
     SendMail1.TO_Address = address;
     SendMail1.TO_Name = EditName->text();
     SendMail1.FROM_Name = EditFromName->text();
@@ -242,6 +251,12 @@ void TFormEmail::MailDone() {
 }
 
 void TFormEmail::SendReadingByMail() {
+    // An earlier send still reads the attachment file: the window waits for it
+    // (disabled) instead of writing the file anew under it.
+    if (SendMail1.Busy()) {
+        ShowSkinnedModal();
+        return;
+    }
     // 1. The reading as readable text.
     QStringList pages;
     m_hand.reading().composeAllPages(pages, false);

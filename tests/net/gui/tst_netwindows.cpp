@@ -388,6 +388,18 @@ void TestNetWindows::attachmentOutlivesTheWindow() {
               });
     SendThroughWindow(email, QStringLiteral("bob@example.test"));
     QVERIFY(existedAfterClose);
+    // Opened again while that send runs: the window waits for it, its input out of use,
+    // and the picture under the running send is left as it is.
+    const QDateTime written = QFileInfo(TFormEmail::AttachmentPath()).lastModified();
+    bool waiting = false;
+    WhenReady([&email] { return email.isVisible(); },
+              [&] {
+                  waiting = !email.ButtonOk->isEnabled() && !email.EditEmailAddress->isEnabled();
+                  email.close();
+              });
+    email.SendReadingByMail();
+    QVERIFY(waiting);
+    QCOMPARE(QFileInfo(TFormEmail::AttachmentPath()).lastModified(), written);
     // The file goes when the send ends (the silent server makes it end with an error).
     QVERIFY(QTest::qWaitFor([&email] { return !email.Sending(); }, 10000));
     QVERIFY(!QFile::exists(TFormEmail::AttachmentPath()));
