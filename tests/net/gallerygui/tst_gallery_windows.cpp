@@ -23,8 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QScrollArea>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 using namespace lino;
 using namespace Qt::StringLiterals;
@@ -181,6 +184,38 @@ private Q_SLOTS:
         QVERIFY(g.LeftInProgramFolder().isEmpty());
     }
 
+    void busyWhileSending() {
+        Gallery g;
+        // A server that takes the request and does not answer until told.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        g.PointAt(u"http://127.0.0.1:%1/"_s.arg(silent.serverPort()));
+        auto w = CreateGalleryUploadWindow(nullptr, g.hand);
+        w->show();
+        w->EditWorkName->setText(u"Hand"_s);
+        bool closed = true, sendVisible = true;
+        int progress = -1;
+        QTimer::singleShot(1500, [&] {
+            QVERIFY(w->Busy());
+            sendVisible = w->ButtonStartDownload->isVisible();
+            progress = w->ProgressBar->value(); // the timer moved it
+            closed = w->close();
+            while (QTcpSocket* s = silent.nextPendingConnection())
+                s->abort();
+        });
+        QVERIFY(!w->ButtonStartDownloadClick());
+        QVERIFY(!closed);
+        QVERIFY(!sendVisible);
+        QVERIFY(progress >= 1);
+        QCOMPARE(g.messages,
+                 (QStringList{u"MessageWaitUntilUploadFinished"_s, u"MessageNoAccessToServer"_s}));
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->Busy());
+        QCOMPARE(w->ProgressBar->value(), 0);
+        QVERIFY(g.LeftInProgramFolder().isEmpty());
+        QVERIFY(w->close()); // idle again: it closes
+    }
+
     void uploadBrowseDownload() {
         Gallery g;
         fixtures::GalleryServerProcess server;
@@ -188,7 +223,10 @@ private Q_SLOTS:
         QVERIFY2(server.start({}, &error), qPrintable(error));
         g.PointAt(server.base());
         QVERIFY(g.Send(u"Open hand"_s, false));
+        // Sending the work writes a work file, but the hand is not saved by that.
+        const bool modified = g.hand.isModified();
         QVERIFY(g.Send(u"Secret hand"_s, true, u"pw"_s));
+        QCOMPARE(g.hand.isModified(), modified);
         QCOMPARE(g.messages, (QStringList{u"MessageSendSuccess"_s, u"MessageSendSuccess"_s}));
         QVERIFY(g.LeftInProgramFolder().isEmpty());
         g.messages.clear();
