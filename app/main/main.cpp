@@ -15,6 +15,7 @@
 #include "imaging/gui/FormEditImage.h"
 #include "imaging/gui/FormLoad.h"
 #include "imaging/gui/ImagingGui.h"
+#include "net/gallerygui/GalleryGui.h"
 #include "net/gui/FormInternet.h"
 #include "net/gui/NetGui.h"
 #include "palm/document/HandDocument.h"
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
     formLoad->SetCameraWindow(formCamera);
     TFormInternet* formInternet = CreateInternetWindow(formMain, formLinoscope, windows);
     formInternet->SetPublisherMessagesOpener([] { ShowPublisherMessages(); });
-    // The gallery windows plug in with formInternet->SetGalleryOpeners(upload, download).
+    formInternet->SetGalleryOpeners([&hand] { RunGalleryUploadWindow(nullptr, hand); },
+                                    [] { RunGalleryDownloadWindow(nullptr); });
     TFormSetup* formSetup = CreateSetupWindow(formMain, windows);
     formSetup->OnShowBackgroundChange = [formLinoscope](bool on) { formLinoscope->SetShowBackground(on); };
     CreatePrintWindow(formMain, hand, windows);
