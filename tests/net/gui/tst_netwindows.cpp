@@ -164,7 +164,10 @@ void TestNetWindows::internetButtons() {
     // The download button closes the internet window, opens the download window, and
     // the internet window does not come back.
     WhenReady([internet] { return internet->isVisible(); },
-              [internet] { internet->ButtonFromGalleryClick(); });
+              [internet] {
+                  Screenshot(internet, QStringLiteral("internet"));
+                  internet->ButtonFromGalleryClick();
+              });
     internet->ShowSkinnedModal();
     QCOMPARE(downloads, 1);
     QVERIFY(!internet->isVisible());
