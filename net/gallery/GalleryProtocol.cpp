@@ -112,6 +112,10 @@ ParsedUpload ParseUploadBody(const QByteArray& body) {
 }
 
 QString EndpointUrl(const QString& address) {
+    // A gallery behind HTTPS keeps its address whole (the endpoint rule knows only
+    // "http://" and would take "https:" for the host).
+    if (address.startsWith(u"https://"_s, Qt::CaseInsensitive))
+        return address;
     const Endpoint e = SplitEndpoint(address);
     return u"http://"_s + e.host + e.path;
 }

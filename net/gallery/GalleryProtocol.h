@@ -80,8 +80,8 @@ struct ParsedUpload {
 };
 ParsedUpload ParseUploadBody(const QByteArray& body);
 
-// The address a request goes to by the endpoint rule (SplitEndpoint): "http://" + host + path ("host:port"
-// keeps its port).
+// The address a request goes to by the endpoint rule (SplitEndpoint): "http://" + host +
+// path ("host:port" keeps its port). An "https://" address is taken as it stands.
 QString EndpointUrl(const QString& address);
 
 // Upload answer: success unless it holds "404", "found", "error", "Error" or

@@ -215,6 +215,7 @@ TFormFromGallery::TFormFromGallery(QWidget* parent) : TSkinnedForm(u"FormFromGal
             [this](QTreeWidgetItem* node) { ShowHoverPreview(node); });
     TreeView->OnRDblClick = [this](QTreeWidgetItem* node) { TreeRightDoubleClick(node); };
     TreeView->OnMouseLeave = [this] {
+        ImagePreview->OnDblClick = nullptr;
         ImagePreview->ClearPicture();
         ImageChecking->ClearPicture();
         ImagePreview->update();
@@ -505,11 +506,14 @@ void TFormFromGallery::ShowUserNode(QTreeWidgetItem* node) {
 void TFormFromGallery::ShowHoverPreview(QTreeWidgetItem* node) {
     ImagePreview->ClearPicture();
     ImageChecking->ClearPicture();
+    ImagePreview->OnDblClick = nullptr;
     if (node && node->data(0, KindRole).toInt() == WorkNodeKind) {
         const int w = node->data(0, IndexRole).toInt();
         if (!m_previews[size_t(w)].isNull()) {
             ImagePreview->SetPicture(m_previews[size_t(w)]);
             ImageChecking->SetPicture(m_marks[m_works[size_t(w)].selected ? 1 : 0]);
+            // A double-click on the preview downloads the work it shows.
+            ImagePreview->OnDblClick = [this, w] { DownloadWork(w, true); };
         }
     }
     ImagePreview->update();

@@ -119,6 +119,10 @@ private Q_SLOTS:
         QCOMPARE(EndpointUrl(address), u"http://"_s + host + path);
     }
 
+    void httpsKeptWhole() {
+        QCOMPARE(EndpointUrl(u"HTTPS://gallery.org:8443/works/"_s), u"HTTPS://gallery.org:8443/works/"_s);
+    }
+
     void answers_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("upload");
