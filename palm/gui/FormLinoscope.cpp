@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,6 +126,7 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     CenterButton = MakeButton(QStringLiteral("CenterButton"), QRect(614, 418, 40, 40));
     FilterButton = MakeButton(QStringLiteral("FilterButton"), QRect(664, 418, 40, 40));
     ButtonPalmObjects = MakeButton(QStringLiteral("ButtonPalmObjects"), QRect(714, 418, 40, 40));
+    ButtonFindLines = MakeButton(QStringLiteral("ButtonFindLines"), QRect(737, 418, 40, 40));
     ResultButton = MakeButton(QStringLiteral("ResultButton"), QRect(748, 372, 26, 26));
     ButtonRefresh = MakeButton(QStringLiteral("ButtonRefresh"), QRect(748, 372, 26, 26));
     Timer.setInterval(1000);
@@ -137,6 +139,7 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     CenterButton->OnClick = [this] { CenterButtonClick(); };
     FilterButton->OnClick = [this] { FilterButtonClick(); };
     ButtonPalmObjects->OnClick = [this] { ButtonPalmObjectsClick(); };
+    ButtonFindLines->OnClick = [this] { ButtonFindLinesClick(); };
     ButtonResPrev->OnClick = [this] { ButtonResPrevClick(ButtonResPrev); };
     ButtonResNext->OnClick = [this] { ButtonResPrevClick(ButtonResNext); };
     ResultButton->OnClick = [this] { RefreshReading(); };
@@ -181,6 +184,7 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     LabelInference->setText(GetTerm(QStringLiteral("LabelInferenceCaption")));
     FilterButton->setToolTip(GetTerm(QStringLiteral("FilterButtonHint")));
     ButtonPalmObjects->setToolTip(GetTerm(QStringLiteral("ButtonPalmObjectsHint")));
+    ShowFindLinesState();
     // 7. The frame page of the reading was read by the document.
     // 8. The work-area picture.
     WorkArea->Picture = QImage(WorkArea->size(), QImage::Format_RGB32);
@@ -192,6 +196,12 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     connect(&m_document, &HandDocument::workLoaded, this, &TFormLinoscope::HandLoaded);
     connect(&m_document, &HandDocument::readingChanged, this, &TFormLinoscope::ShowReading);
     connect(&m_document, &HandDocument::handRestored, this, &TFormLinoscope::HandRestored);
+    // Whether the lines found can still be undone: any other change of the hand ends it.
+    for (auto signal :
+         {&HandDocument::linesFoundChanged, &HandDocument::modelEdited, &HandDocument::workLoaded,
+          &HandDocument::handRestored, &HandDocument::adjustmentBegun})
+        connect(&m_document, signal, this, &TFormLinoscope::ShowFindLinesState);
+    connect(&m_document, &HandDocument::analysed, this, &TFormLinoscope::ShowFindLinesState);
     // An edit changes the values the reasons measure, even when no sign changes.
     connect(&m_document, &HandDocument::modelEdited, this, [this] {
         if (LabelWhyPage->isVisible())
@@ -433,6 +443,53 @@ void TFormLinoscope::ButtonResPrevClick(TGraphicButton* sender) {
     ButtonResPrev->setVisible(Reading.previousVisible());
     ButtonResNext->setVisible(Reading.nextVisible());
     ShowPagePosition(true);
+}
+
+void TFormLinoscope::ShowFindLinesState() {
+    const bool undoable = m_document.canUndoFindLines();
+    ButtonFindLines->SetPressed(undoable);
+    ButtonFindLines->setToolTip(undoable ? GetTerm(QStringLiteral("ButtonFindLinesUndoHint"))
+                                         : GetTerm(QStringLiteral("ButtonFindLinesHint")));
+}
+
+// Looks for the lines in the photograph and says what was found and how surely; pressed
+// again while the lines found can be undone, puts the lines back as they were.
+void TFormLinoscope::ButtonFindLinesClick() {
+    if (m_document.canUndoFindLines()) {
+        m_document.undoFindLines();
+        PaintWorkspace();
+        UpdatePalmObjectsList();
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const FoundLinesOutcome outcome = m_document.findLines();
+    QGuiApplication::restoreOverrideCursor();
+    if (!outcome.result.ok())
+        return;
+    PaintWorkspace();
+    UpdatePalmObjectsList();
+    const auto percent = [&](int line) {
+        return QStringLiteral("%1 %2 %")
+            .arg(GetTerm(QLatin1String(LineNameKeys[std::size_t(line)])))
+            .arg(qRound(outcome.found.lines[std::size_t(line)].confidence * 100));
+    };
+    QStringList moved, proposed;
+    for (const int line : outcome.changed)
+        (LineIsOptional(line) ? proposed : moved) << percent(line);
+    QString text;
+    if (outcome.changed.empty()) {
+        text = GetTerm(
+            QStringLiteral("MessageNoLinesFound"),
+            QStringLiteral("No line shows clearly enough in the photograph; the lines stay as they were."));
+    } else {
+        text = GetTerm(QStringLiteral("MessageLinesFound"), QStringLiteral("Lines found: %1."))
+                   .arg(moved.join(QStringLiteral(", ")));
+        if (!proposed.isEmpty())
+            text += QLatin1Char(' ') +
+                    GetTerm(QStringLiteral("MessageLinesProposed"), QStringLiteral("Proposed: %1."))
+                        .arg(proposed.join(QStringLiteral(", ")));
+    }
+    ShowMessageWindow(text, mkNotice, true);
 }
 
 void TFormLinoscope::TimerTimer() {

@@ -55,6 +55,9 @@ public:
     TGraphicButton* CenterButton;
     TGraphicButton* FilterButton;
     TGraphicButton* ButtonPalmObjects;
+    // Finds the lines in the photograph; pressed while the lines found can be undone,
+    // and a click then puts the lines back.
+    TGraphicButton* ButtonFindLines;
     THtmlViewer* HTMLViewer;
     TGraphicButton* ButtonResPrev;
     TGraphicButton* ButtonResNext;
@@ -128,6 +131,7 @@ public:
     void CenterButtonClick();
     void FilterButtonClick();
     void ButtonPalmObjectsClick();
+    void ButtonFindLinesClick();
     void ButtonResPrevClick(TGraphicButton* sender);
     void TimerTimer();
 
@@ -158,6 +162,8 @@ private:
     // Fills LabelWhyPage for the page shown and shows it, or hides it without a page.
     void ShowWhyPage(bool pageShown);
     void ReleaseToolButtons();
+    // The find-lines button pressed while the lines found can be undone, with its hint.
+    void ShowFindLinesState();
     void ShowHand();
     int HitTest(QPoint p, int* dx, int* dy, int* userLine) const;
     Qt::CursorShape CursorAt(QPoint p) const;

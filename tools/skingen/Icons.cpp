@@ -355,6 +355,31 @@ void drawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c, const 
         sparkle({20, 16}, 2.6);
         break;
     }
+    case Icon::PalmLines: {
+        // The palm's three main lines, a spark where they were found.
+        stroke(QPen(c, 2.2, Qt::SolidLine, Qt::RoundCap));
+        QPainterPath heart(QPointF(21, 7.5));
+        heart.cubicTo(QPointF(15, 8.5), QPointF(9, 8), QPointF(5, 4.5));
+        p.drawPath(heart);
+        QPainterPath head(QPointF(3.5, 11));
+        head.cubicTo(QPointF(9, 11.5), QPointF(15, 13), QPointF(20.5, 16.5));
+        p.drawPath(head);
+        QPainterPath life(QPointF(3.5, 11));
+        life.cubicTo(QPointF(9.5, 13), QPointF(10.5, 18.5), QPointF(9, 22));
+        p.drawPath(life);
+        fill(accent);
+        const QPointF m(17.5, 21);
+        const double r = 3.4;
+        p.drawPolygon(poly({{m.x(), m.y() - r},
+                            {m.x() + r * 0.3, m.y() - r * 0.3},
+                            {m.x() + r, m.y()},
+                            {m.x() + r * 0.3, m.y() + r * 0.3},
+                            {m.x(), m.y() + r},
+                            {m.x() - r * 0.3, m.y() + r * 0.3},
+                            {m.x() - r, m.y()},
+                            {m.x() - r * 0.3, m.y() - r * 0.3}}));
+        break;
+    }
     case Icon::Layers:
         fill(c);
         p.drawPolygon(poly({{12, 2.5}, {21.5, 7.5}, {12, 12.5}, {2.5, 7.5}}));

@@ -68,7 +68,8 @@ enum class Icon {
     Wrench,
     Bucket,
     Plug,
-    Search
+    Search,
+    PalmLines
 };
 
 // Draws `icon` into `box` (square box recommended) in colour `c`; `accent` is

@@ -139,13 +139,17 @@ Level makeLevel(int level) {
         b.label("LabelPagePosition",
                 between.width() >= 96 ? between : QRect(colX + 4, navY + 36, colW - 8, 18));
         const int toolY = big ? navY + 56 : navY + 40;
-        const int tx = colX + (colW - 4 * 40 - 3 * 10) / 2;
+        // five tool buttons: 10 pixels apart where there is room, closer at 800 x 600
+        const int gap = std::min(10, (colW - 5 * 40) / 4);
+        const int tx = colX + (colW - 5 * 40 - 4 * gap) / 2;
         if (!big)
             paletteSlot = QRect(colX, toolY + 44, colW, wsSize.height() - toolY - 46).translated(wsPos);
+        const int step = 40 + gap;
         b.button("ScaleButton", QRect(tx, toolY, 40, 40), Icon::Magnifier, ButtonStyle::Round);
-        b.button("CenterButton", QRect(tx + 50, toolY, 40, 40), Icon::Crosshair, ButtonStyle::Round);
-        b.button("FilterButton", QRect(tx + 100, toolY, 40, 40), Icon::Wand, ButtonStyle::Round);
-        b.button("ButtonPalmObjects", QRect(tx + 150, toolY, 40, 40), Icon::Layers, ButtonStyle::Round);
+        b.button("CenterButton", QRect(tx + step, toolY, 40, 40), Icon::Crosshair, ButtonStyle::Round);
+        b.button("FilterButton", QRect(tx + 2 * step, toolY, 40, 40), Icon::Wand, ButtonStyle::Round);
+        b.button("ButtonPalmObjects", QRect(tx + 3 * step, toolY, 40, 40), Icon::Layers, ButtonStyle::Round);
+        b.button("ButtonFindLines", QRect(tx + 4 * step, toolY, 40, 40), Icon::PalmLines, ButtonStyle::Round);
         b.button("ResultButton", QRect(colX + colW - 30, navY + 4, 26, 26), Icon::Refresh,
                  ButtonStyle::Round);
         b.button("ButtonRefresh", QRect(colX + colW - 30, navY + 4, 26, 26), Icon::Refresh,
