@@ -4,10 +4,7 @@
 #include "imaging/magick/Lead.h"
 #include "palm/core/PalmAnalysis.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QPolygon>
-
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -145,31 +142,22 @@ bool ImageEdit::FillRegion(QPoint at, int tolerance, QRgb colour) {
     const int maxOutline = static_cast<int>(std::min<qsizetype>(4 * area + 16, 1 << 30));
     if (!brush.SelectRegion(m_current, at, maxOutline) || brush.Outlines.empty())
         return false;
-    // The fill marks the pointer's pixel only when a neighbour lies within the
-    // tolerance; a pixel on its own is the whole region (the trace of an empty
-    // mask would start at an unrelated corner).
-    QPolygon polygon;
-    if (brush.Mask(at.x(), at.y())) {
-        for (const QPoint& p : brush.Outlines.back())
-            if (m_current.rect().contains(p))
-                polygon << p;
-    } else {
-        polygon << at;
-    }
+    // The region is the pixels the fill reached: other colours enclosed by its
+    // outline keep theirs. The fill marks the pointer's pixel only when a
+    // neighbour lies within the tolerance, so a pixel on its own is the whole
+    // region.
     m_snapshot = m_current.copy();
-    {
-        QPainter p(&m_current);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        QPainterPath path;
-        path.setFillRule(Qt::WindingFill);
-        path.addPolygon(polygon);
-        p.fillPath(path, QColor(colour));
-    }
-    // The outline's own pixels belong to the region as well (a region of one
-    // pixel is its outline).
     const QRgb opaque = colour | 0xFF000000u;
-    for (const QPoint& pt : polygon)
-        m_current.setPixel(pt, opaque);
+    if (!brush.Mask(at.x(), at.y())) {
+        m_current.setPixel(at, opaque);
+    } else {
+        for (int y = 0; y < m_current.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(m_current.scanLine(y));
+            for (int x = 0; x < m_current.width(); ++x)
+                if (brush.Mask(x, y))
+                    line[x] = opaque;
+        }
+    }
     m_base = m_current.copy();
     return true;
 }

@@ -70,7 +70,8 @@ public:
     void ResetTools();
 
     // The region around `at` whose colours lie within `tolerance` of its colour
-    // (the magic brush's fill and outline), filled with `colour`; the picture
+    // (the magic brush's fill), filled with `colour`, colours it encloses left as
+    // they are; the picture
     // before becomes the tools snapshot and the result the base. False when `at`
     // lies outside the picture or the region could not be traced.
     bool FillRegion(QPoint at, int tolerance, QRgb colour);

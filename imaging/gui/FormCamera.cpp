@@ -115,9 +115,9 @@ void TFormCamera::FormShow() {
         m_ownSource = std::make_unique<CameraSource>();
         m_source = m_ownSource.get();
     }
-    m_frames = connect(m_source, &VideoSource::frameArrived, this, &TFormCamera::FrameArrived);
-    m_stills = connect(m_source, &VideoSource::stillTaken, this, &TFormCamera::StillTaken);
-    m_errors = connect(m_source, &VideoSource::errorOccurred, this, &TFormCamera::DeviceError);
+    m_frames = connect(m_source.data(), &VideoSource::frameArrived, this, &TFormCamera::FrameArrived);
+    m_stills = connect(m_source.data(), &VideoSource::stillTaken, this, &TFormCamera::StillTaken);
+    m_errors = connect(m_source.data(), &VideoSource::errorOccurred, this, &TFormCamera::DeviceError);
     ConnectFirst();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "imaging/capture/VideoSource.h"
 #include "skin/widgets/SkinnedForm.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -10,8 +12,6 @@
 class QLabel;
 
 namespace lino {
-
-class VideoSource;
 
 // The live picture of the camera, 320 x 240, with the running clock.
 class TCameraPreview : public QWidget {
@@ -74,7 +74,7 @@ private:
     void DeviceError(int code, const QString& text);
 
     std::unique_ptr<VideoSource> m_ownSource;
-    VideoSource* m_source = nullptr;
+    QPointer<VideoSource> m_source; // a source given from outside may go first
     QMetaObject::Connection m_frames, m_stills, m_errors;
 };
 

@@ -13,23 +13,16 @@ using namespace lino;
 
 namespace {
 
-// A SANE configuration folder that names only the test backend.
+// A SANE configuration folder that names only the test backend. SANE reads
+// SANE_CONFIG_DIR once per process: one folder serves every test.
 struct SaneTestConfig {
-    QTemporaryDir dir;
-    QByteArray previous;
     SaneTestConfig() {
+        static QTemporaryDir dir;
         QFile f(dir.path() + QStringLiteral("/dll.conf"));
-        f.open(QIODevice::WriteOnly);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write("test\n");
         f.close();
-        previous = qgetenv("SANE_CONFIG_DIR");
         qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit());
-    }
-    ~SaneTestConfig() {
-        if (previous.isEmpty())
-            qunsetenv("SANE_CONFIG_DIR");
-        else
-            qputenv("SANE_CONFIG_DIR", previous);
     }
 };
 

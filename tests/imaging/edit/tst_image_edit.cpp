@@ -214,6 +214,24 @@ private Q_SLOTS:
         QVERIFY(!e.FillRegion(QPoint(60, 10), 10, qRgb(0, 0, 0))); // outside
     }
 
+    // Filling the background around an enclosed block leaves the block: the
+    // region is what the fill reached, not everything inside its outline.
+    void fillAroundEnclosedBlock() {
+        QImage img(40, 30, QImage::Format_ARGB32);
+        img.fill(qRgb(90, 90, 90));
+        for (int y = 10; y < 20; ++y)
+            for (int x = 10; x < 25; ++x)
+                img.setPixel(x, y, qRgb(200, 150, 110));
+        ImageEdit e;
+        e.Start(img);
+        QVERIFY(e.FillRegion(QPoint(2, 2), 32, qRgb(0, 0, 255)));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool block = x >= 10 && x < 25 && y >= 10 && y < 20;
+                QCOMPARE(e.Current().pixel(x, y), block ? qRgb(200, 150, 110) : qRgb(0, 0, 255));
+            }
+    }
+
     // The right-button brush brings the base back under the stroke, softly at the
     // edge; the left one paints the fill colour the same way.
     void brush() {
