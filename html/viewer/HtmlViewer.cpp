@@ -232,6 +232,27 @@ void THtmlViewer::SetPrintMargins(qreal left, qreal top, qreal right, qreal bott
     m_margins[3] = qMax<qreal>(0, bottom);
 }
 
+// Headings carry a size step of their own besides a size the page's style sheet gives
+// them, and the step would win: text with a size of its own keeps that size, as in a browser.
+void THtmlViewer::HonourFontSizes(QTextDocument* doc) {
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::FontSizeAdjustment) ||
+                !(format.hasProperty(QTextFormat::FontPointSize) ||
+                  format.hasProperty(QTextFormat::FontPixelSize)))
+                continue;
+            QTextCursor cursor(doc);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat plain = format;
+            plain.clearProperty(QTextFormat::FontSizeAdjustment);
+            cursor.setCharFormat(plain);
+        }
+    }
+}
+
 // Links already followed take the visited colour, unless the page gave them a colour of its own.
 void THtmlViewer::ApplyLinkColours() {
     if (m_visited.isEmpty() || m_visitedColor == m_linkColor)
@@ -374,6 +395,7 @@ void THtmlViewer::ShowDocument(const QString& html, const QString& file, const Q
     QTextDocument* doc = m_view->document();
     doc->clear(); // drops the pictures cached for the previous document
     m_view->setHtml(html);
+    HonourFontSizes(doc);
     ApplyLinkColours();
     if (!anchor.isEmpty()) {
         m_view->scrollToAnchor(anchor);

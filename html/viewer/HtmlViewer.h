@@ -12,6 +12,7 @@
 #include <functional>
 
 class QPainter;
+class QTextDocument;
 class QPrinter;
 class QVBoxLayout;
 
@@ -163,6 +164,7 @@ private:
 
     void ApplyAppearance();
     void ApplyLinkColours();
+    static void HonourFontSizes(QTextDocument* doc);
     void ShowDocument(const QString& html, const QString& file, const QString& anchor, int scrollY);
     bool ReadPage(const QString& fileName, QString* html) const;
     QString DocumentFolder() const;

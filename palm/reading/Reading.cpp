@@ -241,6 +241,13 @@ std::optional<QStringList> ReadingState::composePage(const QString& pagePath) co
 
 QStringList ReadingState::insertIntoFrame(const QStringList& frame, const QStringList& page) {
     QStringList out = frame;
+    // The frame page's welcome, shown while there is no reading, gives way to a page.
+    if (!page.isEmpty()) {
+        const qsizetype from = out.indexOf(QStringLiteral("<!-- welcome -->"));
+        const qsizetype to = from < 0 ? -1 : out.indexOf(QStringLiteral("<!-- /welcome -->"), from);
+        if (to >= 0)
+            out.remove(from, to - from + 1);
+    }
     qsizetype at = out.indexOf(QStringLiteral("<veriz1000"));
     if (at < 0) {
         // A frame page without the insertion line: the page goes before the

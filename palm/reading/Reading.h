@@ -93,7 +93,9 @@ public:
     const QStringList& html() const { return html_; }
 
     // Inserts `page` into the frame page before its first "<veriz1000" line
-    // (before the end of the body, or at the end, when the frame page has none).
+    // (before the end of the body, or at the end, when the frame page has none). A
+    // page takes the place of the frame page's welcome: the lines from one exactly
+    // "<!-- welcome -->" to the next exactly "<!-- /welcome -->" are left out.
     static QStringList insertIntoFrame(const QStringList& frame, const QStringList& page);
     static QStringList readLines(const QString& path, bool* ok = nullptr);
 

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void pageEncodings();
     void missingFileLeavesViewAlone();
     void printsPageRangeToPdf();
+    void headingsTakeTheSizeOfTheStyleSheet();
 
 private:
     QString Dir() const { return m_dir.path() + QLatin1Char('/'); }
@@ -471,6 +472,23 @@ void TestHtmlViewer::printsPageRangeToPdf() {
     QVERIFY(!viewer.Print(&printer, pages + 1, 9999, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(Dir() + QStringLiteral("none.pdf")));
+}
+
+void TestHtmlViewer::headingsTakeTheSizeOfTheStyleSheet() {
+    // A heading sized by the page keeps that size; one without a size keeps the heading's
+    // own larger size.
+    THtmlViewer viewer;
+    viewer.SetDefFontSize(10);
+    viewer.LoadStrings({QStringLiteral("<style>h2 { font-size: 11pt; }</style>"),
+                        QStringLiteral("<h2>Sized</h2><h3>Plain</h3><p>text</p>")});
+    const auto fontOf = [&](const QString& text) {
+        const QTextCursor found = viewer.Browser()->document()->find(text);
+        QTextCursor c(viewer.Browser()->document());
+        c.setPosition(found.selectionStart() + 1);
+        return c.charFormat().font();
+    };
+    QCOMPARE(fontOf(QStringLiteral("Sized")).pointSizeF(), 11.0);
+    QVERIFY(fontOf(QStringLiteral("Plain")).pointSizeF() > fontOf(QStringLiteral("text")).pointSizeF());
 }
 
 QTEST_MAIN(TestHtmlViewer)

@@ -382,6 +382,15 @@ void TestReadingSigns::composition() {
     QCOMPARE(*reading.composePage(folder + "sign07.htm"),
              QStringList(
                  {"a", " <veriz1000", "<h1>Sign 7</h1>", "<p>Text 7</p>", "<veriz1000", "b", "<veriz1000"}));
+    // The welcome of the frame page shows only while there is no page.
+    reading.setTemplate(
+        {"<body>", "<!-- welcome -->", "<p>Welcome</p>", "<!-- /welcome -->", "<veriz1000", "</body>"});
+    QCOMPARE(*reading.composePage(QString()), reading.resultTemplate());
+    QCOMPARE(*reading.composePage(folder + "sign07.htm"),
+             QStringList({"<body>", "<h1>Sign 7</h1>", "<p>Text 7</p>", "<veriz1000", "</body>"}));
+    // A welcome that is never closed stays (nothing is cut to the end of the page).
+    reading.setTemplate({"<body>", "<!-- welcome -->", "<p>Welcome</p>", "<veriz1000", "</body>"});
+    QCOMPARE(reading.composePage(folder + "sign07.htm")->size(), 7);
     // Without a marker the page still shows, before the end of the body.
     reading.setTemplate({"<html><BODY>", "</BODY></html>"});
     QCOMPARE(*reading.composePage(folder + "sign07.htm"),
