@@ -76,16 +76,31 @@ QImage ButtonPicture(TGraphicButton* button) {
     return copy->ComposedImage();
 }
 
+// The skinned window a control belongs to: the nearest one among its parents.
+TSkinnedForm* OwningForm(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* form = qobject_cast<TSkinnedForm*>(p))
+            return form;
+    return nullptr;
+}
+
 } // namespace
 
 QString TakeScreenshots(bool alsoBitmap) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     QString error;
+    // Every skinned window the person sees, also those that live inside another one
+    // (the workspace and the adjustment window are children of the main window).
+    QList<TSkinnedForm*> forms;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* form = qobject_cast<TSkinnedForm*>(top);
-        if (!form || !form->isVisible())
-            continue;
+        if (auto* form = qobject_cast<TSkinnedForm*>(top); form && form->isVisible())
+            forms << form;
+        for (TSkinnedForm* inner : top->findChildren<TSkinnedForm*>())
+            if (inner->isVisible())
+                forms << inner;
+    }
+    for (TSkinnedForm* form : forms) {
         const QString name = form->objectName();
         const QString dir = ProgramDir() + QStringLiteral("ScreenShots/") + name + QLatin1Char('/');
         if (!QDir().mkpath(dir)) {
@@ -106,6 +121,9 @@ QString TakeScreenshots(bool alsoBitmap) {
             const QString bn = b->objectName();
             if (!b->isVisible() || bn == QLatin1String("ButtonExit") || bn == QLatin1String("ButtonMinimize"))
                 continue;
+            if (OwningForm(b) != form)
+                continue; // a button of a window inside this one: that window's own pictures
+
             const QString path = base + QLatin1Char('_') + bn + QStringLiteral(".jpg");
             if (QFile::exists(path))
                 continue;

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void firstStartOpensHelpOnce();
     void screenshotsNeverOverwrite();
     void screenshotsOnF3WhitenLimeCorners();
+    void screenshotsTakeWindowsInsideOthers();
     void screenshotFolderThatCannotBeMade();
     void cursorsFallBackWithoutPictures();
     void bundledInterfacesApply_data();
@@ -290,6 +291,31 @@ void TestAppShell::screenshotsNeverOverwrite() {
     QFile main(dir + QStringLiteral("FormMain/FormMain.jpg"));
     QVERIFY(main.open(QIODevice::ReadOnly));
     QCOMPARE(main.readAll(), QByteArray("kept"));
+}
+
+void TestAppShell::screenshotsTakeWindowsInsideOthers() {
+    // A skinned window shown inside the main window (as the workspace is) gets pictures of
+    // its own; its buttons are its own, not the main window's; a hidden one gets none.
+    Shell shell;
+    auto* inner = new TSkinnedForm(QStringLiteral("FormInner"), shell.main.get());
+    auto* button = new TGraphicButton(inner, QStringLiteral("ButtonInner"));
+    button->setGeometry(4, 4, 20, 20);
+    inner->setGeometry(10, 30, 100, 80);
+    auto* hidden = new TSkinnedForm(QStringLiteral("FormHidden"), shell.main.get());
+    hidden->hide();
+    shell.main->show();
+    inner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shell.main.get()));
+    const QString dir = shell.home.root + QStringLiteral("ScreenShots/");
+    QCOMPARE(TakeScreenshots(false), QString());
+    const QStringList files = FilesUnder(dir);
+    QVERIFY(files.contains(QStringLiteral("FormMain/FormMain.jpg")));
+    QVERIFY(files.contains(QStringLiteral("FormInner/FormInner.jpg")));
+    QVERIFY(files.contains(QStringLiteral("FormInner/FormInner_ButtonInner.jpg")));
+    QVERIFY(!files.contains(QStringLiteral("FormMain/FormMain_ButtonInner.jpg")));
+    QVERIFY(!files.contains(QStringLiteral("FormHidden/FormHidden.jpg")));
+    const QImage picture(dir + QStringLiteral("FormInner/FormInner.jpg"));
+    QCOMPARE(picture.size(), QSize(100, 80));
 }
 
 void TestAppShell::screenshotsOnF3WhitenLimeCorners() {
