@@ -104,14 +104,26 @@ CreaseMap FindCreases(const QImage& picture, const PalmModel& model) {
     const int W = picture.width(), H = picture.height();
     const cv::Mat gray = grayOf(picture);
     const cv::Mat palm = palmMask(model, W, H);
+    // The picture is small: the filters run faster on one thread than handed out.
+    cv::setNumThreads(1);
+
+    // Only the palm and the reach of the filters around it are filtered.
+    const int reach = int(3 * NormaliseSigma) + 8;
+    const cv::Rect box = cv::boundingRect(palm);
+    const cv::Rect roi =
+        box.empty() ? cv::Rect(0, 0, W, H)
+                    : cv::Rect(box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach) &
+                          cv::Rect(0, 0, W, H);
 
     // The hand for the statistics; the palm, well inside the outline, for the search (the
     // step from the hand to the background stays outside the filters' reach).
-    const cv::Mat norm = normaliseContrast(gray, handMask(model, W, H, StatsBand));
+    const cv::Mat norm = normaliseContrast(gray(roi), handMask(model, W, H, StatsBand)(roi));
 
     // Multi-scale valley filter on the Hessian: a dark thin line has one strongly
     // positive eigenvalue across it and one near zero along it.
     cv::Mat ridge = cv::Mat::zeros(H, W, CV_32F), normal = cv::Mat::zeros(H, W, CV_32F);
+    const cv::Mat palmRoi = palm(roi);
+    cv::Mat ridgeRoi = ridge(roi), normalRoi = normal(roi);
     for (const double sigma : RidgeScales) {
         cv::Mat blurred, dxx, dyy, dxy;
         cv::GaussianBlur(norm, blurred, cv::Size(), sigma);
@@ -119,14 +131,14 @@ CreaseMap FindCreases(const QImage& picture, const PalmModel& model) {
         cv::Sobel(blurred, dyy, CV_32F, 0, 2, 3, 0.25);
         cv::Sobel(blurred, dxy, CV_32F, 1, 1, 3, 0.25);
         const float s2 = float(sigma * sigma);
-        for (int y = 0; y < H; ++y) {
+        for (int y = 0; y < roi.height; ++y) {
             const float* pxx = dxx.ptr<float>(y);
             const float* pyy = dyy.ptr<float>(y);
             const float* pxy = dxy.ptr<float>(y);
-            const std::uint8_t* inPalm = palm.ptr<std::uint8_t>(y);
-            float* r = ridge.ptr<float>(y);
-            float* n = normal.ptr<float>(y);
-            for (int x = 0; x < W; ++x) {
+            const std::uint8_t* inPalm = palmRoi.ptr<std::uint8_t>(y);
+            float* r = ridgeRoi.ptr<float>(y);
+            float* n = normalRoi.ptr<float>(y);
+            for (int x = 0; x < roi.width; ++x) {
                 if (!inPalm[x])
                     continue;
                 const float tr = 0.5f * (pxx[x] + pyy[x]);

@@ -13,7 +13,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -26,6 +25,7 @@
 
 #include <array>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -141,10 +141,10 @@ int main(int argc, char** argv) {
         }
         ++hands;
         pagesBefore.insert(signsText(model));
-        QElapsedTimer timer;
-        timer.start();
+        // Processor time: the machine may be busy with other work.
+        const std::clock_t started = std::clock();
         const lino::LineFindResult found = lino::FindPalmLines(model);
-        findMs += double(timer.nsecsElapsed()) / 1e6;
+        findMs += 1000.0 * double(std::clock() - started) / CLOCKS_PER_SEC;
         const lino::PalmModel constructed = model;
         lino::ApplyFoundLines(model, found);
         pagesAfter.insert(signsText(model));
