@@ -5,11 +5,16 @@
 #include "app/gui/FormMain.h"
 #include "base/config/Bitmap.h"
 #include "base/config/Config.h"
+#include "base/config/Terms.h"
+#include "imaging/photo/BackgroundClearing.h"
+#include "imaging/photo/HandFinder.h"
+#include "imaging/photo/PhotoFit.h"
 #include "palm/document/HandDocument.h"
 #include "skin/core/SkinImage.h"
 #include "skin/widgets/Cursors.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -90,6 +95,16 @@ TFormAdjustNew::TFormAdjustNew(HandDocument& document, QWidget* parent)
     LabelAdjustHint->setGeometry(548, 204, 174, 58);
     LabelAdjustHint->setWordWrap(true);
     LabelAdjustHint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    ClearBackgroundBox = new QCheckBox(this);
+    ClearBackgroundBox->setObjectName(QStringLiteral("ClearBackgroundBox"));
+    ClearBackgroundBox->setGeometry(548, 280, 190, 40);
+    ClearBackgroundBox->setChecked(
+        !Config() ||
+        Config()->readInteger(QStringLiteral("Photo"), QStringLiteral("ClearBackground"), 1) != 0);
+    connect(ClearBackgroundBox, &QCheckBox::toggled, this, [](bool on) {
+        if (Config())
+            Config()->writeInteger(QStringLiteral("Photo"), QStringLiteral("ClearBackground"), on ? 1 : 0);
+    });
     OkButton = MakeButton(QStringLiteral("OkButton"), QRect(573, 330, 56, 44));
     CancelButton = MakeButton(QStringLiteral("CancelButton"), QRect(657, 330, 56, 44));
     ButtonEditImage = MakeButton(QStringLiteral("ButtonEditImage"), QRect(621, 394, 44, 44));
@@ -102,6 +117,9 @@ TFormAdjustNew::TFormAdjustNew(HandDocument& document, QWidget* parent)
     setWindowTitle(GetTerm(QStringLiteral("FormMainCaption")));
     ButtonEditImage->setToolTip(GetTerm(QStringLiteral("ButtonEditImageHint")));
     LabelAdjustHint->setText(GetTerm(QStringLiteral("LabelAdjustHintCaption")));
+    ClearBackgroundBox->setText(
+        GetTerm(QStringLiteral("ClearBackgroundCaption"), QStringLiteral("Clear the background")));
+    ClearBackgroundBox->setToolTip(GetTerm(QStringLiteral("ClearBackgroundHint")));
     // The side picture of the confirmed mode is read at the first show.
     ImageBlanck->hide();
     ButtonEditImage->hide();
@@ -192,6 +210,7 @@ void TFormAdjustNew::FormShow() {
             const QRect r = InitialSecondMarkerRect(view, second.size());
             Elements.push_back({AdjustElement::SecondMarker, r.left(), r.top(), second});
         }
+        SuggestMarkerPlaces();
         StartFitting();
     } else {
         ShowConfirmed();
@@ -210,6 +229,37 @@ void TFormAdjustNew::StartFitting() {
     ImageBlanck->hide();
     LabelAdjustHint->show();
     Repaint();
+}
+
+void TFormAdjustNew::SuggestMarkerPlaces() {
+    MarkersSuggested = false;
+    LabelAdjustHint->setText(GetTerm(QStringLiteral("LabelAdjustHintCaption")));
+    if (Source.isNull())
+        return;
+    const MarkerSuggestion found = SuggestMarkers(Source);
+    if (!found.found) {
+        LabelAdjustHint->setText(GetTerm(QStringLiteral("LabelNoHandFound"),
+                                         QStringLiteral("No hand found: place the markers yourself.")));
+        return;
+    }
+    const QSize view = ResImage->size();
+    const auto place = [&](AdjustElement::Kind kind, QPointF photoPoint) {
+        AdjustElement* e = Marker(kind);
+        const auto v = PhotoToView(Quad, Source.size(), photoPoint);
+        if (!e || !v)
+            return;
+        // MarkerCentre is (left + width div 2, top + height div 2).
+        e->left = std::clamp(int(std::lround(v->x())) - e->picture.width() / 2, 0,
+                             std::max(0, view.width() - e->picture.width()));
+        e->top = std::clamp(int(std::lround(v->y())) - e->picture.height() / 2, 0,
+                            std::max(0, view.height() - e->picture.height()));
+    };
+    place(AdjustElement::FirstMarker, found.first);
+    place(AdjustElement::SecondMarker, found.second);
+    MarkersSuggested = true;
+    LabelAdjustHint->setText(
+        GetTerm(QStringLiteral("LabelMarkersSuggested"),
+                QStringLiteral("The markers are on the hand found: correct them if needed.")));
 }
 
 void TFormAdjustNew::ShowConfirmed() {
@@ -344,7 +394,9 @@ void TFormAdjustNew::OKButtonClick() {
             c1 = MarkerCentre(first->rect());
         if (second)
             c2 = MarkerCentre(second->rect());
-        LastFit = FitHandPicture(Source, Quad, c1, c2, ResImage->size());
+        const bool clear = ClearBackgroundBox->isChecked();
+        LastFit = FitHandPicture(Source, Quad, c1, c2, ResImage->size(),
+                                 clear ? FitCrop::MarkerDistance : FitCrop::AxisOffsets);
         if (!LastFit.ok()) {
             // The window stays in the fitting mode so the person can try again.
             if (LastFit.error == FitError::MissingMarker)
@@ -358,6 +410,20 @@ void TFormAdjustNew::OKButtonClick() {
             return;
         }
         NewImage = false;
+        PhotoFitContext context;
+        // The distance crop keeps a tilted hand whole; the window's own crop warns of it.
+        context.theta = clear ? 0 : LastFit.theta;
+        context.fittedSecond = LastFit.fittedSecond;
+        if (const auto wrist = ViewToPhoto(Quad, Source.size(), QPointF(*c2)))
+            context.secondOnPhotoEdge = OnPhotoEdge(*wrist, Source.size());
+        context.clearingAsked = clear;
+        if (clear) {
+            const BusyCursor busy;
+            const BorderChroma border(Source);
+            context.clearingFailed =
+                !ClearHandBackground(LastFit.image, LastFit.fittedFirst, LastFit.fittedSecond, &border).ok;
+        }
+        m_document.setFitContext(context);
         QImage hand = LastFit.image.convertToFormat(BitmapFormat);
         SetAlphaChannel(hand, 255);
         m_document.setHandPicture(hand);
@@ -378,6 +444,9 @@ void TFormAdjustNew::OKButtonClick() {
     QCoreApplication::processEvents();
     if (m_document.analyseNewHand(fitted).ok()) {
         close();
+        // The reading is shown; the person learns what looks wrong and what to do about it.
+        if (!m_document.quality().ok())
+            ShowQualityNotice(m_document.quality());
         return;
     }
     // Not recognised (the person has been told): back to the photograph with the

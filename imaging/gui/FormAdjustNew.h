@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 
 namespace lino {
@@ -51,6 +52,10 @@ public:
     TPictureArea* ResImage; // the view: the composition, view-sized
     TPictureBox* ImageBlanck;
     QLabel* LabelAdjustHint; // where the markers go, while they are being placed
+    // Paints black all but the hand grown from the palm, and cuts by the markers' distance so
+    // a tilted hand stays whole; remembered in the configuration, on by default.
+    QCheckBox* ClearBackgroundBox;
+    bool MarkersSuggested = false; // the markers were placed on the hand found in the picture
     TGraphicButton* OkButton;
     TGraphicButton* CancelButton;
     TGraphicButton* ButtonEditImage;
@@ -94,6 +99,8 @@ protected:
 private:
     TGraphicButton* MakeButton(const QString& name, QRect bounds);
     void StartFitting();
+    // Places the markers on the hand found in the picture (their start places without one).
+    void SuggestMarkerPlaces();
     void ShowConfirmed();
     QImage LoadMarker(const QString& name) const;
 

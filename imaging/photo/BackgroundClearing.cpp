@@ -141,6 +141,13 @@ BackgroundClearing ClearHandBackground(QImage& fitted, QPointF first, QPointF se
         return res;
     }
     const float r0 = median(rs), g0 = median(gs), s0 = median(sums);
+    // What the markers enclose must look like a palm: skin, and not the wall's colour.
+    const float b0 = 1 - r0 - g0;
+    const QRgb palmColour = qRgb(int(r0 * s0), int(g0 * s0), int(b0 * s0));
+    if (!SkinLike(palmColour) || (border && border->contains(palmColour))) {
+        res.reason = QStringLiteral("the place of the palm between the markers is not skin-coloured");
+        return res;
+    }
     std::vector<float> dr, dg;
     for (std::size_t i = 0; i < rs.size(); ++i) {
         dr.push_back(std::abs(rs[i] - r0));

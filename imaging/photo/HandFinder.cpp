@@ -90,15 +90,23 @@ std::vector<bool> backgroundChroma(const Grid& g) {
                     ++totals[s];
                 }
         }
-    std::vector<bool> common(ChromaBins * ChromaBins, false);
+    // Common on three sides, or on two opposite ones: an arm leaving the picture at a corner
+    // touches two neighbouring sides only.
+    const auto sidesWith = [&](int bin, int perThousand) {
+        std::array<bool, 4> on{};
+        for (std::size_t k = 0; k < 4; ++k)
+            on[k] = totals[k] > 0 && counts[k][std::size_t(bin)] * 1000 >= totals[k] * perThousand;
+        const int n = on[0] + on[1] + on[2] + on[3];
+        return n >= 3 || (n == 2 && ((on[0] && on[2]) || (on[1] && on[3])));
+    };
+    std::vector<bool> common(ChromaBins * ChromaBins, false), present(ChromaBins * ChromaBins, false);
     for (int bin = 0; bin < ChromaBins * ChromaBins; ++bin) {
-        int sides = 0;
-        for (std::size_t s = 0; s < 4; ++s)
-            if (totals[s] > 0 && counts[s][std::size_t(bin)] * 100 >= totals[s])
-                ++sides;
-        common[std::size_t(bin)] = sides >= 2;
+        common[std::size_t(bin)] = sidesWith(bin, 10);
+        present[std::size_t(bin)] = sidesWith(bin, 1);
     }
-    std::vector<bool> widened(common.size(), false);
+    // JPEG noise and shading spread a wall's colours: a neighbouring bin that the border shows
+    // at all counts too.
+    std::vector<bool> widened = common;
     for (int r = 0; r < ChromaBins; ++r)
         for (int g2 = 0; g2 < ChromaBins; ++g2) {
             if (!common[std::size_t(r * ChromaBins + g2)])
@@ -106,7 +114,8 @@ std::vector<bool> backgroundChroma(const Grid& g) {
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dg = -1; dg <= 1; ++dg) {
                     const int rr = r + dr, gg = g2 + dg;
-                    if (rr >= 0 && rr < ChromaBins && gg >= 0 && gg < ChromaBins)
+                    if (rr >= 0 && rr < ChromaBins && gg >= 0 && gg < ChromaBins &&
+                        present[std::size_t(rr * ChromaBins + gg)])
                         widened[std::size_t(rr * ChromaBins + gg)] = true;
                 }
         }
@@ -184,6 +193,10 @@ struct Vec {
 
 } // namespace
 
+bool SkinLike(QRgb color) {
+    return skinLike({qRed(color), qGreen(color), qBlue(color)});
+}
+
 BorderChroma::BorderChroma(const QImage& photo) {
     if (!photo.isNull())
         bins_ = backgroundChroma(sampleGrid(photo));
@@ -194,7 +207,7 @@ bool BorderChroma::contains(QRgb p) const {
         return false;
     const std::array<int, 3> c{qRed(p), qGreen(p), qBlue(p)};
     if (tooDark(c))
-        return true;
+        return false; // too dark to tell by its hue
     const int sum = c[0] + c[1] + c[2];
     return bins_[std::size_t(chromaBin(c[0], sum) * ChromaBins + chromaBin(c[1], sum))];
 }

@@ -23,6 +23,9 @@ struct MarkerSuggestion {
 // 12-megapixel picture costs a few milliseconds. Never throws.
 MarkerSuggestion SuggestMarkers(const QImage& photo);
 
+// Whether a colour lies in the band of chromaticities of human skin (every tone).
+bool SkinLike(QRgb color);
+
 // The chromaticities common along the photograph's border (its wall, wallpaper and their
 // shadows): the finder leaves them out of the hand, and so does clearing the background.
 class BorderChroma {

@@ -90,9 +90,13 @@ QualityMeasures MeasureHandQuality(const PalmModel& model) {
     const auto& contour = model.HandContour;
     if (contour.size() < 4 || w <= 0)
         return m;
-    int framed = 0;
-    for (const QPoint& p : contour)
-        framed += onFrame(p, w);
+    int framed = 0, run = 0;
+    for (const QPoint& p : contour) {
+        const bool on = onFrame(p, w);
+        framed += on;
+        run = on ? run + 1 : 0;
+        m.frameRun = std::max(m.frameRun, run);
+    }
     m.frameShare = double(framed) / double(contour.size());
 
     // Fingers: tip to base; valleys between the four fingers by the outline's roles.
@@ -151,14 +155,14 @@ QualityReport CheckHandQuality(const PalmModel& model, const std::optional<Photo
         return r;
 
     const QualityMeasures m = MeasureHandQuality(model);
-    if (m.frameShare > 0.03)
+    if (m.frameShare > 0.03 || m.frameRun >= 20)
         warn(QualityWarning::OutlineOnFrame);
     const std::array<QPoint, 5> tips{model.LeftTip1, model.LeftTip2, model.TopPoint, model.RightTip1,
                                      model.RightTip2};
     for (const QPoint& t : tips)
         if (onFrame(t, w))
             warn(QualityWarning::TipsOnFrame);
-    if (m.valleyDepth < 0.12)
+    if (m.valleyDepth < 0.15)
         warn(QualityWarning::FingersClosed);
     const auto within = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
     if (!within(m.indexToMiddle, 0.6, 1.1) || !within(m.ringToMiddle, 0.65, 1.1) ||

@@ -50,6 +50,7 @@ QualityReport CheckHandQuality(const PalmModel& model, const std::optional<Photo
 // Measures the checks use, exposed for tests and for tuning on generated pictures.
 struct QualityMeasures {
     double frameShare = 0;    // share of outline points on the left, top or right edge
+    int frameRun = 0;         // the longest run of consecutive outline points there
     double valleyDepth = 0;   // mean depth of the three finger valleys / hand height
     double indexToMiddle = 0; // finger lengths (tip to base) over the middle finger's
     double ringToMiddle = 0;

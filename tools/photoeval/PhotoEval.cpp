@@ -43,6 +43,7 @@ struct Tally {
 struct Outcome {
     bool fitted = false, recognised = false, sensible = false;
     double worstTip = -1;
+    double firstError = 0, secondError = 0; // the wrist marker against the truth, / hand length
     QStringList warnings;
 };
 
@@ -53,6 +54,13 @@ Outcome judge(const QImage& photo, const QJsonObject& truth, const PhotoFitReque
     if (!pf.ok())
         return o;
     o.fitted = true;
+    const QPointF tip = pointOf(truth.value(QStringLiteral("tip"))),
+                  wrist = pointOf(truth.value(QStringLiteral("wrist")));
+    const double length = std::max(1.0, std::hypot(tip.x() - wrist.x(), tip.y() - wrist.y()));
+    // The wrist marker's error along the hand (positive: towards the arm) and across it.
+    const QPointF u = (wrist - tip) / length, off = pf.second - wrist;
+    o.firstError = (off.x() * u.x() + off.y() * u.y()) / length;
+    o.secondError = (-off.x() * u.y() + off.y() * u.x()) / length;
     if (!maskPath.isEmpty())
         pf.fit.image.save(maskPath);
     PalmModel model;
@@ -149,6 +157,9 @@ int main(int argc, char** argv) {
                                    : "refused")
                 << " tip±" << QString::number(o.worstTip, 'f', 0) << " [" << o.warnings.join(QLatin1Char(','))
                 << "]";
+            if (m == 2)
+                out << " markers " << QString::number(o.firstError, 'f', 2) << "/"
+                    << QString::number(o.secondError, 'f', 2);
         }
         out << "  expect [" << expected.join(QLatin1Char(',')) << "]\n";
         if (!masks.isEmpty())
