@@ -365,8 +365,22 @@ MarkerSuggestion SuggestMarkers(const QImage& photo) {
                 wrist = k;
         while (wrist > widest && width[std::size_t(wrist)] < 1)
             --wrist;
-        const double wc = std::max(1.0, width[std::size_t(wrist)]);
-        wristCell = Vec{cx[std::size_t(wrist)] / wc, cy[std::size_t(wrist)] / wc};
+        // The wrist's slice may be cut aslant by a cuff or the border, so its own centre
+        // strays to one side; the middle of the palm's slices does not. The wrist lies on
+        // the line from the fingertip through the palm's middle, at the wrist slice's distance.
+        double pw = 0, px = 0, py = 0;
+        for (int k = int(0.55 * wrist); k <= int(0.85 * wrist); ++k) {
+            pw += width[std::size_t(k)];
+            px += cx[std::size_t(k)];
+            py += cy[std::size_t(k)];
+        }
+        if (pw < 1) {
+            s.reason = QStringLiteral("no palm found below the fingers");
+            return s;
+        }
+        const Vec palm{px / pw, py / pw};
+        const double toPalm = std::max(1e-6, std::hypot(palm.x - tip.x, palm.y - tip.y));
+        wristCell = Vec{tip.x + (palm.x - tip.x) / toPalm * wrist, tip.y + (palm.y - tip.y) / toPalm * wrist};
         const double len = std::hypot(tip.x - wristCell.x, tip.y - wristCell.y);
         if (len < 1)
             break;
