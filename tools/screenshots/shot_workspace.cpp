@@ -2,6 +2,7 @@
 // stays open for a few seconds, so that a screenshot of the screen can be taken:
 //   xvfb-run -a -s "-screen 0 1024x768x24" workspace_shot [model] [seconds]
 // With a third argument "edit" a user line is added and the Sun line included first;
+// with "lines" the lines are found in the photograph first (as the find-lines button does);
 // a fourth sets the zoom slider (0..30).
 
 #include "tests/common/WorkspaceFixture.h"
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
         windows.palmObjects->SelectedListItem = 10;
         windows.palmObjects->RebuildObjectList();
         windows.palmObjects->ButtonPalmObjectsInclExclClick();
+        ws->PaintWorkspace();
+    }
+    if (argc > 3 && QByteArray(argv[3]) == "lines") {
+        ws->Document().findLines();
+        windows.palmObjects->RebuildObjectList();
         ws->PaintWorkspace();
     }
     if (argc > 4)
