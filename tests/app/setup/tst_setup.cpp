@@ -3,6 +3,8 @@
 #include "app/gui/AppGlobals.h"
 #include "app/gui/FormSetup.h"
 #include "app/music/MusicBox.h"
+#include "imaging/gui/FormEditImage.h"
+#include "palm/document/HandDocument.h"
 #include "palm/gui/FormLinoscope.h"
 #include "tests/common/WorkspaceFixture.h"
 
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace lino;
 
@@ -210,6 +213,40 @@ private Q_SLOTS:
         s.setup->CBShowBackground->setChecked(false);
         QVERIFY(!ws->ShowBackground());
         QCOMPARE(ws->WorkArea->Picture.pixel(2, 2), plain.pixel(2, 2));
+    }
+
+    // The workspace's filter button retouches the workspace's picture: accepted,
+    // the picture changes and the button stays pressed; the second click brings
+    // the smoothed picture back.
+    void filterButtonRetouchesWorkspace() {
+        Setup s;
+        TFormLinoscope* ws = s.windows.workspace.get();
+        TFormEditImage edit(ws->Document());
+        ws->SetImageEditor([&edit] { edit.EditPicture(TFormEditImage::CallerMode::Workspace); });
+        QVERIFY(ws->FilterButton->isEnabled());
+        QVERIFY(ws->AnalyseHand(fixtures::FitModelHand().image));
+        ws->show();
+        const QImage before = ws->Model.PalmImage.copy();
+        QTimer::singleShot(0, &edit, [&] {
+            QTRY_VERIFY(edit.isVisible());
+            QCOMPARE(edit.Caller, TFormEditImage::CallerMode::Workspace);
+            QCOMPARE(edit.Work.Current().size(), before.size());
+            edit.ButtonFiltersClick(edit.ButtonColoration);
+            edit.Grayscale->setChecked(true);
+            edit.ButtonAcceptClick();
+        });
+        ws->FilterButtonClick();
+        QVERIFY(!edit.isVisible());
+        QCOMPARE(edit.Caller, TFormEditImage::CallerMode::Adjustment); // back to the default
+        QVERIFY(ws->FilterButton->Pressed());
+        const QRgb p = ws->Model.PalmImage.pixel(241, 300);
+        QCOMPARE(qRed(p), qBlue(p));
+        QVERIFY(ws->Model.PalmImage != before);
+        QVERIFY(ws->Document().isModified());
+        ws->FilterButtonClick();
+        QVERIFY(!ws->FilterButton->Pressed());
+        QCOMPARE(ws->Model.PalmImage.size(), before.size());
+        QVERIFY(ws->Model.PalmImage.pixel(241, 300) != p);
     }
 };
 
