@@ -1,6 +1,7 @@
 // linoscope-cli read / work: exit statuses, the JSON report and the work file
 // written by one command and read by the other.
 #include "tests/common/CliRunner.h"
+#include "tests/common/PhotoScene.h"
 #include "tests/common/SyntheticHand.h"
 
 #include <QFile>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void badInput();
     void handNotRecognised();
     void readAndWorkAgree();
+    void photographSteps();
 
 private:
     QTemporaryDir dir_;
@@ -169,3 +171,59 @@ void TestReadingCli::readAndWorkAgree() {
 
 QTEST_GUILESS_MAIN(TestReadingCli)
 #include "tst_cli_read.moc"
+
+// A hand on a striped wall with a sleeve: the suggested markers, the distance crop, the
+// cleared background, the quality report and the key points back in the photograph.
+void TestReadingCli::photographSteps() {
+    using namespace lino::test;
+    const Scene scene = MakePhotoScene(LittleSpreadHand(), Wall::Stripes, 25, true);
+    const QString photo = dir_.filePath("scene.png");
+    QVERIFY(scene.photo.save(photo));
+    const QString json = dir_.filePath("scene.json");
+    const CliRun r = RunCli({"read", photo, "--markers", "auto", "--clear-background", "--json", json});
+    QVERIFY2(r.status == 0 || r.status == 3, qPrintable(r.err));
+    const QJsonObject o = readJson(json);
+    const QJsonObject markers = o["markers"].toObject();
+    QCOMPARE(markers["suggested"].toBool(), true);
+    const auto point = [](const QJsonValue& v) {
+        const QJsonArray a = v.toArray();
+        return QPointF(a.at(0).toDouble(), a.at(1).toDouble());
+    };
+    const auto near = [&](QPointF a, QPointF b, double share) {
+        return std::hypot(a.x() - b.x(), a.y() - b.y()) < share * scene.length();
+    };
+    QVERIFY(near(point(markers["first"]), scene.tip, 0.05));
+    QVERIFY(near(point(markers["second"]), scene.wrist, 0.2));
+    const QJsonObject fit = o["fit"].toObject();
+    QCOMPARE(fit["crop"].toString(), QStringLiteral("distance"));
+    QCOMPARE(fit["cleared"].toBool(), true);
+    QVERIFY(std::abs(fit["theta"].toInt()) >= 20);
+    QCOMPARE(r.status, 0);
+    const QJsonObject quality = o["quality"].toObject();
+    QVERIFY(quality.contains("ok") && quality["warnings"].isArray());
+    QVERIFY2(!quality["warnings"].toArray().contains(QStringLiteral("tilted")), qPrintable(r.out));
+    QVERIFY(near(point(o["photo_points"].toObject()["MiddleTip"]), scene.tip, 0.06));
+
+    // Without the options: the window's start places and crop, and the tilt named.
+    const CliRun plain = RunCli({"read", photo, "--markers",
+                                 QStringLiteral("%1,%2,%3,%4")
+                                     .arg(scene.tip.x())
+                                     .arg(scene.tip.y())
+                                     .arg(scene.wrist.x())
+                                     .arg(scene.wrist.y()),
+                                 "--json", json});
+    const QJsonObject p = readJson(json);
+    QCOMPARE(p["markers"].toObject()["suggested"].toBool(), false);
+    QCOMPARE(p["fit"].toObject()["crop"].toString(), QStringLiteral("axis"));
+    if (plain.status == 0)
+        QVERIFY(p["quality"].toObject()["warnings"].toArray().contains(QStringLiteral("tilted")));
+
+    // A plain wall: no hand found, said, and the markers stay at the start places.
+    QImage wall(900, 1200, QImage::Format_RGB32);
+    wall.fill(QColor(200, 200, 196));
+    const QString empty = dir_.filePath("wall.png");
+    QVERIFY(wall.save(empty));
+    const CliRun none = RunCli({"read", empty, "--markers", "auto", "--json", json});
+    QVERIFY2(none.err.contains("no hand found"), qPrintable(none.err));
+    QCOMPARE(readJson(json)["markers"].toObject()["suggested"].toBool(true), false);
+}

@@ -1,6 +1,6 @@
 // The photograph steps on scenes drawn here: a synthetic hand on walls a phone would see
 // (plain, striped, dark), tilted or not, cut at the wrist by a sleeve or by nothing.
-#include "../../common/SyntheticHand.h"
+#include "../../common/PhotoScene.h"
 
 #include "imaging/core/HandFit.h"
 #include "imaging/photo/BackgroundClearing.h"
@@ -19,64 +19,6 @@ using namespace lino;
 using namespace lino::test;
 
 namespace {
-
-enum class Wall { Black, Grey, Stripes, Dark };
-
-struct Scene {
-    QImage photo;
-    QPointF tip, wrist; // photograph pixels
-    double length() const { return std::hypot(tip.x() - wrist.x(), tip.y() - wrist.y()); }
-};
-
-// The hand (as drawn for the fitted picture) scaled by two onto a 1200 x 1400 wall, turned by
-// `tilt` degrees about its wrist; with `sleeve` a navy cuff covers the arm below the wrist.
-Scene makeScene(const SyntheticHand& hand, Wall wall, double tilt, bool sleeve = false) {
-    SyntheticHand h = hand;
-    h.background = Qt::transparent;
-    const QImage handPicture = DrawSyntheticHand(h);
-    Scene s;
-    s.photo = QImage(1200, 1400, QImage::Format_RGB32);
-    QPainter p(&s.photo);
-    switch (wall) {
-    case Wall::Black:
-        s.photo.fill(Qt::black);
-        break;
-    case Wall::Grey: {
-        QLinearGradient g(0, 0, 0, 1400);
-        g.setColorAt(0, QColor(214, 214, 208));
-        g.setColorAt(1, QColor(176, 178, 174));
-        p.fillRect(s.photo.rect(), g);
-        break;
-    }
-    case Wall::Stripes:
-        s.photo.fill(QColor(222, 208, 188));
-        for (int x = 0; x < 1200; x += 60)
-            p.fillRect(QRect(x, 0, 26, 1400), QColor(120, 150, 110));
-        break;
-    case Wall::Dark:
-        s.photo.fill(QColor(38, 40, 46));
-        break;
-    }
-    // The wrist: where the palm meets the bottom edge of the hand picture.
-    const QPointF wristInHand(h.mirrored ? h.width - 1 - h.palmCentre.x() : h.palmCentre.x(), h.height - 40);
-    const QPointF tipInHand = [&] {
-        const QPointF t = SyntheticHand::Tip(h.middle);
-        return QPointF(h.mirrored ? h.width - 1 - t.x() : t.x(), t.y());
-    }();
-    QTransform t;
-    t.translate(600, 1200);
-    t.rotate(tilt);
-    t.scale(2, 2);
-    t.translate(-wristInHand.x(), -wristInHand.y());
-    p.setTransform(t);
-    p.drawImage(0, 0, handPicture.copy(0, 0, h.width, h.height - 40));
-    if (sleeve)
-        p.fillRect(QRectF(wristInHand.x() - 110, h.height - 40, 220, 200), QColor(30, 40, 90));
-    p.end();
-    s.tip = t.map(tipInHand);
-    s.wrist = t.map(wristInHand);
-    return s;
-}
 
 double distance(QPointF a, QPointF b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
@@ -126,7 +68,7 @@ private Q_SLOTS:
         QFETCH(bool, mirrored);
         QFETCH(bool, sleeve);
         const SyntheticHand hand = mirrored ? Mirrored(WideSpreadHand()) : WideSpreadHand();
-        const Scene s = makeScene(hand, Wall(wall), tilt, sleeve);
+        const Scene s = MakePhotoScene(hand, Wall(wall), tilt, sleeve);
         const MarkerSuggestion m = SuggestMarkers(s.photo);
         QVERIFY2(m.found, qPrintable(m.reason));
         QVERIFY2(distance(m.first, s.tip) < 0.05 * s.length(),
@@ -165,8 +107,8 @@ private Q_SLOTS:
     void clearingLeavesTheHandAlone() {
         QFETCH(int, wall);
         QFETCH(bool, sleeve);
-        const Scene plain = makeScene(WideSpreadHand(), Wall::Black, 0, sleeve);
-        const Scene busy = makeScene(WideSpreadHand(), Wall(wall), 0, sleeve);
+        const Scene plain = MakePhotoScene(WideSpreadHand(), Wall::Black, 0, sleeve);
+        const Scene busy = MakePhotoScene(WideSpreadHand(), Wall(wall), 0, sleeve);
         PhotoFitRequest r;
         r.first = busy.tip;
         r.second = busy.wrist;
@@ -185,7 +127,7 @@ private Q_SLOTS:
     }
 
     void clearingNeedsAPalmBetweenTheMarkers() {
-        const Scene s = makeScene(WideSpreadHand(), Wall::Grey, 0);
+        const Scene s = MakePhotoScene(WideSpreadHand(), Wall::Grey, 0);
         HandFitResult fit = FitHandPictureAtPhotoPoints(s.photo, s.tip, s.wrist);
         const QImage before = fit.image;
         // Markers on the wall beside the hand: the palm's place is wall.
@@ -198,7 +140,7 @@ private Q_SLOTS:
 
     // The distance crop keeps a tilted hand whole; the window's crop cuts its fingers.
     void distanceCropKeepsATiltedHand() {
-        const Scene s = makeScene(WideSpreadHand(), Wall::Black, 35);
+        const Scene s = MakePhotoScene(WideSpreadHand(), Wall::Black, 35);
         const HandFitResult axis = FitHandPictureAtPhotoPoints(s.photo, s.tip, s.wrist);
         const HandFitResult whole =
             FitHandPictureAtPhotoPoints(s.photo, s.tip, s.wrist, AdjustViewSize, FitCrop::MarkerDistance);
