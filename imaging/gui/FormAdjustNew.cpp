@@ -234,8 +234,11 @@ void TFormAdjustNew::StartFitting() {
 void TFormAdjustNew::SuggestMarkerPlaces() {
     MarkersSuggested = false;
     LabelAdjustHint->setText(GetTerm(QStringLiteral("LabelAdjustHintCaption")));
-    if (Source.isNull())
+    const bool wanted =
+        !Config() || Config()->readInteger(QStringLiteral("Photo"), QStringLiteral("SuggestMarkers"), 1) != 0;
+    if (Source.isNull() || !wanted)
         return;
+    const BusyCursor busy;
     const MarkerSuggestion found = SuggestMarkers(Source);
     if (!found.found) {
         LabelAdjustHint->setText(GetTerm(QStringLiteral("LabelNoHandFound"),

@@ -28,10 +28,13 @@ inline QImage DiscMarker(QRgb colour) {
 
 // Marker pictures of the program folder: none, the test's discs or the delivered ones.
 enum class Markers { None, Discs, Delivered };
+// Off: the adjustment window keeps the markers at their start places and the background
+// as the plain fit leaves it, so that tests see the window's own rules.
+enum class PhotoSteps { Off, On };
 
 class ImagingHome {
 public:
-    explicit ImagingHome(Markers markers = Markers::Discs) {
+    explicit ImagingHome(Markers markers = Markers::Discs, PhotoSteps steps = PhotoSteps::Off) {
         root = dir.path() + QLatin1Char('/');
         const QString data = qEnvironmentVariable("LINOSCOPE_DATA_DIR");
         QDir().mkpath(root + QStringLiteral("Intfaces"));
@@ -54,6 +57,9 @@ public:
         }
         lino::SetProgramDir(root);
         lino::SetConfig(std::make_unique<lino::IniFile>(root + QStringLiteral("Linoscope.ini")));
+        const int on = steps == PhotoSteps::On ? 1 : 0;
+        lino::Config()->writeInteger(QStringLiteral("Photo"), QStringLiteral("SuggestMarkers"), on);
+        lino::Config()->writeInteger(QStringLiteral("Photo"), QStringLiteral("ClearBackground"), on);
         lino::SetInterfaceScreenSize(QSize(1024, 768));
         lino::InitInterfaceInfo();
     }

@@ -15,8 +15,10 @@
 #include "imaging/magick/Lead.h"
 #include "palm/document/HandDocument.h"
 #include "tests/common/Mouse.h"
+#include "tests/common/PhotoScene.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include <QToolButton>
 
 using namespace lino;
+using fixtures::ClickCentre;
 using fixtures::DragAlong;
 using fixtures::SendMouse;
 
@@ -47,7 +50,9 @@ struct Windows {
     QString chosen; // the file every dialog "chooses"
     QStringList dialogFolders;
 
-    explicit Windows(fixtures::Markers markers = fixtures::Markers::Discs) : home(markers) {
+    explicit Windows(fixtures::Markers markers = fixtures::Markers::Discs,
+                     fixtures::PhotoSteps steps = fixtures::PhotoSteps::Off)
+        : home(markers, steps) {
         hand = std::make_unique<HandDocument>();
         main = std::make_unique<TFormMain>();
         main->SetConfirmExit(false);
@@ -119,6 +124,53 @@ private Q_SLOTS:
         QCOMPARE(a->ResImage->Picture.pixel(5, 5), qRgb(90, 90, 90));
         QCOMPARE(a->ResImage->Picture.pixel(257, 58), qRgb(220, 30, 30));
         QCOMPARE(w.hand->backgroundColor(), qRgb(90, 90, 90));
+    }
+
+    // With the photograph steps on, the markers go onto the hand found in a new photograph,
+    // the first OK clears the wall and the sleeve around it, and the check box is remembered.
+    void photoStepsPlaceMarkersAndClear() {
+        Windows w(fixtures::Markers::Discs, fixtures::PhotoSteps::On);
+        const test::Scene s = test::MakePhotoScene(test::LittleSpreadHand(), test::Wall::Stripes, 20, true);
+        w.StartWith(s.photo.convertToFormat(BitmapFormat));
+        TFormAdjustNew* a = w.adjust.get();
+        QVERIFY(a->MarkersSuggested);
+        QCOMPARE(a->LabelAdjustHint->text(), GetTerm(QStringLiteral("LabelMarkersSuggested")));
+        const auto tip = PhotoToView(a->Quad, s.photo.size(), s.tip);
+        const auto wrist = PhotoToView(a->Quad, s.photo.size(), s.wrist);
+        QVERIFY(tip && wrist);
+        const double length = QLineF(*tip, *wrist).length();
+        QVERIFY(QLineF(QPointF(Centre(a->Marker(AdjustElement::FirstMarker))), *tip).length() <
+                0.06 * length);
+        QVERIFY(QLineF(QPointF(Centre(a->Marker(AdjustElement::SecondMarker))), *wrist).length() <
+                0.2 * length);
+        QVERIFY(a->ClearBackgroundBox->isVisible() && a->ClearBackgroundBox->isChecked());
+
+        ClickCentre(a->OkButton);
+        QVERIFY(!a->NewImage);
+        // Only the hand is left: the corners and the sides beside the palm are black, the palm is not.
+        const QImage& fitted = w.HandPicture();
+        const QPointF palm =
+            a->LastFit.fittedFirst + 0.7 * (a->LastFit.fittedSecond - a->LastFit.fittedFirst);
+        QVERIFY((fitted.pixel(palm.toPoint()) & 0xffffffu) != 0);
+        for (const QPoint p : {QPoint(3, 3), QPoint(478, 3), QPoint(3, 300), QPoint(478, 300)})
+            QCOMPARE(fitted.pixel(p) & 0xffffffu, 0u);
+        QVERIFY(w.hand->fitContext() && w.hand->fitContext()->clearingAsked &&
+                !w.hand->fitContext()->clearingFailed);
+
+        a->ClearBackgroundBox->setChecked(false);
+        QCOMPARE(Config()->readInteger(QStringLiteral("Photo"), QStringLiteral("ClearBackground"), 1), 0);
+    }
+
+    // No hand in the picture: the markers stay at their start places and the line says so.
+    void noHandFoundLeavesTheStartPlaces() {
+        Windows w(fixtures::Markers::Discs, fixtures::PhotoSteps::On);
+        QImage wall(600, 400, BitmapFormat);
+        wall.fill(qRgb(200, 200, 196));
+        w.StartWith(wall);
+        TFormAdjustNew* a = w.adjust.get();
+        QVERIFY(!a->MarkersSuggested);
+        QCOMPARE(Centre(a->Marker(AdjustElement::FirstMarker)), QPoint(257, 58));
+        QCOMPARE(a->LabelAdjustHint->text(), GetTerm(QStringLiteral("LabelNoHandFound")));
     }
 
     // One line tells where the markers go while they are placed, clear of the view
