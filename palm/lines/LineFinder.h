@@ -59,7 +59,7 @@ struct LineFinderSettings {
     // A main line is moved onto its crease from this confidence on.
     double mainThreshold = 0.45;
     // An optional line is proposed as present only from this confidence on.
-    double optionalThreshold = 0.7;
+    double optionalThreshold = 0.6;
 };
 
 struct LineFindResult {

@@ -31,7 +31,7 @@ const std::array<Curve, CreaseLineCount> UsualCourse{{
     {QPointF(-0.172, 0.472), QPointF(-0.08, 0.455), QPointF(0.03, 0.40), QPointF(0.13, 0.37)},   // head
     {QPointF(0.228, 0.425), QPointF(0.12, 0.44), QPointF(0.0, 0.455), QPointF(-0.10, 0.50)},     // heart
     {QPointF(0.08, 0.50), QPointF(0.086, 0.40), QPointF(0.075, 0.30), QPointF(0.065, 0.21)},     // sun
-    {QPointF(0.17, 0.47), QPointF(0.135, 0.36), QPointF(0.10, 0.22), QPointF(0.06, 0.11)},       // mercury
+    {QPointF(0.165, 0.47), QPointF(0.13, 0.36), QPointF(0.11, 0.22), QPointF(0.095, 0.11)},      // mercury
     {QPointF(-0.035, 0.50), QPointF(-0.03, 0.36), QPointF(-0.02, 0.22), QPointF(-0.04, 0.07)},   // destiny
     {QPointF(0.13, 0.535), QPointF(0.08, 0.495), QPointF(-0.04, 0.50),
      QPointF(-0.09, 0.548)},                                                                  // belt of Venus

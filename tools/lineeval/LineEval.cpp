@@ -91,7 +91,11 @@ int main(int argc, char** argv) {
                                "Write every fitted picture with truth (green), construction (blue) and "
                                "found lines (red) into this folder.",
                                "folder");
-    parser.addOption(drawOpt);
+    QCommandLineOption mainOpt("main-threshold", "Confidence from which a main line moves.", "0..1",
+                               QString::number(lino::LineFinderSettings{}.mainThreshold));
+    QCommandLineOption optionalOpt("optional-threshold", "Confidence from which an optional line is proposed.",
+                                   "0..1", QString::number(lino::LineFinderSettings{}.optionalThreshold));
+    parser.addOptions({drawOpt, mainOpt, optionalOpt});
     parser.process(app);
     QTextStream out(stdout), err(stderr);
     if (parser.positionalArguments().size() != 1) {
@@ -102,6 +106,9 @@ int main(int argc, char** argv) {
     const QStringList truths = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     if (parser.isSet(drawOpt))
         QDir().mkpath(parser.value(drawOpt));
+    lino::LineFinderSettings settings;
+    settings.mainThreshold = parser.value(mainOpt).toDouble();
+    settings.optionalThreshold = parser.value(optionalOpt).toDouble();
 
     std::array<LineTally, lino::LineCount> tally{};
     QSet<QString> pagesBefore, pagesAfter;
@@ -143,7 +150,7 @@ int main(int argc, char** argv) {
         pagesBefore.insert(signsText(model));
         // Processor time: the machine may be busy with other work.
         const std::clock_t started = std::clock();
-        const lino::LineFindResult found = lino::FindPalmLines(model);
+        const lino::LineFindResult found = lino::FindPalmLines(model, settings);
         findMs += 1000.0 * double(std::clock() - started) / CLOCKS_PER_SEC;
         const lino::PalmModel constructed = model;
         lino::ApplyFoundLines(model, found);
