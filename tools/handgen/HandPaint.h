@@ -32,7 +32,7 @@ struct HandSpec {
 };
 
 // Where the hand stands and what lies behind it. Without a placement the hand fills
-// the picture as in the model pictures, on the spec's plain background.
+// the picture as in the model pictures, on the model's plain background.
 struct Placement {
     double length;   // wrist to middle fingertip, in picture pixels
     QPointF wrist;   // centre of the wrist, in picture pixels
@@ -50,7 +50,7 @@ struct Painted {
     QTransform toPic;            // hand coordinates to picture pixels
 };
 
-// Hand coordinates to picture pixels for the spec, placed as `place` says (or as the
+// Hand coordinates to picture pixels for the hand `model`, placed as `place` says (or as the
 // model pictures).
 QTransform HandTransform(const HandSpec& model, QSize size, const Placement* place = nullptr);
 // Hand and forearm in picture pixels.

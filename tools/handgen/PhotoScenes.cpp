@@ -424,11 +424,11 @@ QPainterPath handProper(Pose pose, const QTransform& toPic) {
 
 // Places the hand: its height above the wrist is `fill` of the picture's (less where it
 // would not fit across), the forearm runs out at the bottom, the rest at random.
-Geometry placeHand(const Scene& s, const HandSpec& spec, std::mt19937& rng) {
+Geometry placeHand(const Scene& s, const HandSpec& model, std::mt19937& rng) {
     std::uniform_real_distribution<double> u(0, 1);
     const double W = s.size.width(), H = s.size.height();
     const Placement unit{1.0, QPointF(0, 0), {}};
-    const QTransform t1 = HandTransform(spec, s.size, &unit);
+    const QTransform t1 = HandTransform(model, s.size, &unit);
     const QRectF box = handProper(s.pose, t1).boundingRect(); // for a hand length of 1 at the origin
     const double margin = 0.015 * H;
     double L = s.fill * H / box.height();
@@ -515,16 +515,16 @@ Rendered renderScene(const Scene& s) {
     const int W = s.size.width(), H = s.size.height();
 
     const double tilt = std::clamp(s.tilt + (std::abs(s.tilt) >= 35 ? 0.0 : 2 * u(rng) - 1), -35.0, 35.0);
-    HandSpec spec{"", "", s.right, s.pose, tilt, 0.0, s.skin->colour, QColor(), s.seed};
+    HandSpec model{"", "", s.right, s.pose, tilt, 0.0, s.skin->colour, QColor(), s.seed};
     // A little variation of the tone within its class.
-    spec.skin = spec.skin.lighter(95 + int(10 * u(rng)));
-    const Geometry g = placeHand(s, spec, rng);
+    model.skin = model.skin.lighter(95 + int(10 * u(rng)));
+    const Geometry g = placeHand(s, model, rng);
 
     bool beigeStripes = false;
     QImage wall = paintWall(s.wall, s.size, rng, &beigeStripes);
 
     Placement place{g.length, g.wrist, {}};
-    const QTransform toPic = HandTransform(spec, s.size, &place);
+    const QTransform toPic = HandTransform(model, s.size, &place);
     const double cuff = 0.035 + 0.06 * u(rng);
     const QPainterPath sleeve = toPic.map(sleevePath(cuff));
     const QPainterPath hand = HandOutline(s.pose, toPic);
@@ -548,7 +548,7 @@ Rendered renderScene(const Scene& s) {
         }
     }
     place.backdrop = wall;
-    const Painted painted = PaintHand(spec, s.size, &place);
+    const Painted painted = PaintHand(model, s.size, &place);
     QImage photo = painted.photo;
 
     // The sleeve over the forearm: cloth shaded round the arm, folds, and its pattern.
@@ -642,7 +642,7 @@ Rendered renderScene(const Scene& s) {
         {"fingers", s.pose == Pose::Closed ? "closed" : "spread"},
         {"tilt_deg", std::round(tilt * 10) / 10},
         {"skin", s.skin->name},
-        {"skin_rgb", QJsonArray{spec.skin.red(), spec.skin.green(), spec.skin.blue()}},
+        {"skin_rgb", QJsonArray{model.skin.red(), model.skin.green(), model.skin.blue()}},
         {"background", wallName(s.wall, beigeStripes)},
         {"sleeve", sleeveName(s.sleeve)},
         {"shadow", shadowName(s.shadow)},
