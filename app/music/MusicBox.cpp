@@ -112,7 +112,7 @@ void TMusicBox::ProbeMp3() {
         QFile::rename(dat, mp3); // errors ignored
     // A probe that cannot be renamed (a read-only program folder) is opened where
     // it is: the player knows MP3 by the content, not by the name.
-    const QString file = QFileInfo::exists(mp3) ? mp3 : QFileInfo::exists(dat) ? dat : QString();
+    const QString file = QFileInfo(mp3).isFile() ? mp3 : QFileInfo(dat).isFile() ? dat : QString();
     if (file.isEmpty())
         return;
     // A player of its own, so that music already playing is not cut.

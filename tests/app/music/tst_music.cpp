@@ -258,10 +258,29 @@ private Q_SLOTS:
         box.ProbeMp3();
         QVERIFY(box.Mp3Supported);
         QVERIFY(QFile::exists(home.root + QStringLiteral("mp3ex.dat")));
+        // a probe that cannot be renamed (here: a folder stands in the way) is
+        // probed where it is
+        QVERIFY(QDir().mkpath(home.root + QStringLiteral("mp3ex.mp3/keep")));
+        box.ProbeMp3();
+        QVERIFY(box.Mp3Supported);
+        QVERIFY(QFile::exists(home.root + QStringLiteral("mp3ex.dat")));
+        QDir(home.root + QStringLiteral("mp3ex.mp3")).removeRecursively();
         // a probe that is no MP3
         WriteText(home.root + QStringLiteral("mp3ex.dat"), "not music");
         box.ProbeMp3();
         QVERIFY(!box.Mp3Supported);
+    }
+
+    // An entry deleted while it is the current track, with the music off, leaves
+    // nothing pointing at it.
+    void deleteCurrentWhileOff() {
+        TMusicBox box;
+        box.AddFiles({QStringLiteral("/m/a.wav"), QStringLiteral("/m/b.wav")});
+        box.CurrentTrack = box.PlayList[0].get();
+        box.DeleteEntry(box.PlayList[0].get());
+        QCOMPARE(box.CurrentTrack, nullptr);
+        QCOMPARE(int(box.PlayList.size()), 1);
+        QVERIFY(!box.PlayMusicOn);
     }
 
     // An MP3 track plays through to its end and the list goes on.
