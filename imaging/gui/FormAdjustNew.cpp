@@ -447,9 +447,6 @@ void TFormAdjustNew::OKButtonClick() {
     QCoreApplication::processEvents();
     if (m_document.analyseNewHand(fitted).ok()) {
         close();
-        // The reading is shown; the person learns what looks wrong and what to do about it.
-        if (!m_document.quality().ok())
-            ShowQualityNotice(m_document.quality());
         return;
     }
     // Not recognised (the person has been told): back to the photograph with the

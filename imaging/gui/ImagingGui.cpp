@@ -8,7 +8,6 @@
 #include "app/gui/FormMessage.h"
 #include "base/config/Config.h"
 #include "base/config/Terms.h"
-#include "imaging/photo/PhotoQuality.h"
 #include "palm/document/HandDocument.h"
 
 #include <QApplication>
@@ -140,19 +139,6 @@ void ShowNotice(const QString& termKey, const char* fallback) {
         ShowMessageWindow(QString::fromUtf8(fallback), mkNotice, true);
     else
         ShowMessageWindow(termKey, mkNotice);
-}
-
-void ShowQualityNotice(const QualityReport& quality) {
-    if (g_notice) {
-        g_notice(QStringLiteral("MessageQuality ") + quality.names().join(QLatin1Char(',')));
-        return;
-    }
-    QStringList lines{
-        GetTerm(QStringLiteral("MessageQuality"),
-                QStringLiteral("The reading is shown, but the hand may not have been found well:"))};
-    for (QualityWarning w : quality.warnings)
-        lines << QStringLiteral("- ") + GetTerm(QString::fromLatin1(QualityWarningTermKey(w)));
-    ShowMessageWindow(lines.join(QLatin1Char('\r')), mkNotice, true);
 }
 
 BusyCursor::BusyCursor() {

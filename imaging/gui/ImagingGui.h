@@ -15,8 +15,6 @@ class QWidget;
 
 namespace lino {
 
-struct QualityReport;
-
 class HandDocument;
 class TFormMain;
 class TFormLoad;
@@ -53,11 +51,6 @@ void ShowFileNotice(const QString& termKey, const QString& path, const char* fal
 // A notice with a detail under the term's text (a device's own status text). A
 // notice handler receives the term key.
 void ShowDetailNotice(const QString& termKey, const QString& detail);
-
-// What looks wrong with an analysed hand and what to do, one line a warning under an
-// introduction. A notice handler receives "MessageQuality" and the warnings' names, as
-// "MessageQuality fingers_closed,tilted".
-void ShowQualityNotice(const QualityReport& quality);
 
 // A busy cursor for the life of the object; Qt's override cursors nest.
 struct BusyCursor {

@@ -1,6 +1,7 @@
 #include "FormLinoscope.h"
 
 #include "FormPalmObjects.h"
+#include "QualityBanner.h"
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
 #include "base/config/Bitmap.h"
@@ -79,6 +80,7 @@ TFormLinoscope::TFormLinoscope(HandDocument* document, QWidget* parent)
     connect(WorkArea, &TPictureArea::released, this,
             [this](Qt::MouseButton button, QPoint q) { FormMouseUp(button, q.x(), q.y()); });
     WorkArea->setGeometry(28, 10, 482, 481);
+    new TQualityBanner(WorkArea, m_document);
     SliderScaleButton = new TGraphicButton(this, QStringLiteral("SliderScaleButton"));
     SliderScaleButton->resize(18, 26);
     SliderVPosButton = new TGraphicButton(this, QStringLiteral("SliderVPosButton"));

@@ -1,7 +1,9 @@
 // Opens the program's windows on the delivered data with a model hand in the adjustment
 // window and the markers on the middle fingertip and the wrist, for screenshots under a
-// real X server. Arguments: [model file name] [fitted|question] ; it stays open until
-// killed. "question" shows the question whether to save changed work over it.
+// real X server. Arguments: [model file name | /absolute/picture] [fitted|question|analysed];
+// it stays open until killed. "question" shows the question whether to save changed work over
+// it. A picture given by its absolute path keeps the markers the window suggests; "analysed"
+// confirms twice, so the reading and any notice of what looks wrong are shown.
 
 #include "app/gui/FormMain.h"
 #include "app/gui/FormMessage.h"
@@ -14,6 +16,7 @@
 #include "tests/common/DataHome.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 using namespace lino;
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
     const QString model = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("RightSpread.jpg");
     const bool fitted = argc > 2 && QByteArray(argv[2]) == "fitted";
     const bool question = argc > 2 && QByteArray(argv[2]) == "question";
+    const bool analysed = argc > 2 && QByteArray(argv[2]) == "analysed";
+    const bool ownPicture = QDir::isAbsolutePath(model);
 
     HandDocument hand;
     std::vector<std::unique_ptr<QWidget>> windows;
@@ -40,7 +45,8 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(300, [&] {
         QImage picture;
-        if (!TFormLoad::LoadPictureFile(picture, data + QStringLiteral("/Models/") + model))
+        if (!TFormLoad::LoadPictureFile(picture,
+                                        ownPicture ? model : data + QStringLiteral("/Models/") + model))
             return;
         hand.setHandPicture(picture);
         StartAdjustment();
@@ -50,8 +56,10 @@ int main(int argc, char** argv) {
         const QPointF wrist =
             model.startsWith(QLatin1String("Left")) ? QPointF(461, 1211) : QPointF(499, 1211);
         const QSize photo = hand.handPicture().size();
-        for (auto [kind, point] :
-             {std::pair{AdjustElement::FirstMarker, tip}, std::pair{AdjustElement::SecondMarker, wrist}}) {
+        std::vector<std::pair<AdjustElement::Kind, QPointF>> places;
+        if (!ownPicture)
+            places = {{AdjustElement::FirstMarker, tip}, {AdjustElement::SecondMarker, wrist}};
+        for (auto [kind, point] : places) {
             AdjustElement* m = a->Marker(kind);
             const auto v = PhotoToView(a->Quad, photo, point);
             if (!m || !v)
@@ -60,8 +68,10 @@ int main(int argc, char** argv) {
             m->top = v->toPoint().y() - m->picture.height() / 2;
         }
         a->Repaint();
-        if (fitted)
+        if (fitted || analysed)
             a->OKButtonClick();
+        if (analysed)
+            QTimer::singleShot(300, [a] { a->OKButtonClick(); });
         if (question)
             QTimer::singleShot(300, [] { AskSaveChanges(); });
     });
