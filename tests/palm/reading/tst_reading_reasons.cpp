@@ -5,6 +5,7 @@
 
 #include "base/config/Config.h"
 #include "palm/core/PalmModel.h"
+#include "tests/common/PalmGeometry.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,38 +21,17 @@
 #include <functional>
 
 using namespace lino;
+using fixtures::BaseGeometry;
+using fixtures::CentreOf;
+using fixtures::SetFingerLength;
 
 using Mutation = std::function<void(WorkGeometry&)>;
 
 namespace {
 
-// A left-thumb hand: vertical fingers (lengths index 135, middle 150, ring 138,
-// little 105) and mounts where a 482 × 481 picture puts them.
-WorkGeometry baseGeometry() {
-    WorkGeometry g;
-    const auto finger = [&](int tip, int base, QPoint b, int length) {
-        g.fingers[base] = b;
-        g.fingers[tip] = b - QPoint(0, length);
-    };
-    finger(0, 4, {178, 200}, 135);
-    finger(1, 5, {225, 188}, 150);
-    finger(2, 6, {272, 193}, 138);
-    finger(3, 7, {314, 212}, 105);
-    g.mounts[MercuryMount] = {300, 215, 340, 255};
-    g.mounts[SunMount] = {255, 205, 290, 240};
-    g.mounts[SaturnMount] = {205, 200, 245, 240};
-    g.mounts[JupiterMount] = {160, 210, 200, 250};
-    g.mounts[MarsMount] = {300, 260, 350, 310};
-    g.mounts[LunaMount] = {300, 330, 380, 420};
-    g.mounts[VenusMount] = {130, 320, 220, 430};
-    g.lines[LifeLine] = {QPoint(180, 260), QPoint(170, 300), QPoint(160, 350), QPoint(170, 440)};
-    g.lines[HeadLine] = {QPoint(180, 262), QPoint(220, 270), QPoint(260, 280), QPoint(300, 300)};
-    g.lines[HeartLine] = {QPoint(330, 240), QPoint(300, 235), QPoint(260, 230), QPoint(230, 225)};
-    return g;
-}
-
-// The same hand seen in a mirror: a right-thumb hand on which every rule gives
-// what it gives on the left-thumb original.
+// The same hand seen in a mirror: a right-thumb hand that the rules read as the
+// left-thumb original, unless a point lies just beside a mount (a rectangle's right
+// edge lies outside it, its left edge inside, so the mirror moves that border a pixel).
 WorkGeometry mirrored(const WorkGeometry& g, int width = 482) {
     WorkGeometry m = g;
     const auto flip = [&](QPoint& p) { p.setX(width - 1 - p.x()); };
@@ -63,14 +43,6 @@ WorkGeometry mirrored(const WorkGeometry& g, int width = 482) {
     for (PalmRect& r : m.mounts)
         r = {width - r.Right, r.Top, width - r.Left, r.Bottom};
     return m;
-}
-
-QPoint centreOf(const PalmRect& r) {
-    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-}
-
-void setLength(WorkGeometry& g, int finger, int length) {
-    g.fingers[finger] = g.fingers[finger + 4] - QPoint(0, length);
 }
 
 // Any geometry at all, in a small square so that points often meet the rules'
@@ -154,7 +126,7 @@ void TestReadingReasons::agreesWithRules() {
          [](WorkGeometry& g) { g.lines[LifeLine][3] = QPoint(g.mounts[LunaMount].Left + 1, 400); }},
         {"head end between ring and little",
          [](WorkGeometry& g) { g.lines[HeadLine][3].setX(g.fingers[6].x() + 5); }},
-        {"head end in Luna", [](WorkGeometry& g) { g.lines[HeadLine][3] = centreOf(g.mounts[LunaMount]); }},
+        {"head end in Luna", [](WorkGeometry& g) { g.lines[HeadLine][3] = CentreOf(g.mounts[LunaMount]); }},
         {"head end on Luna's corner",
          [](WorkGeometry& g) {
              g.lines[HeadLine][3] = QPoint(g.mounts[LunaMount].Left, g.mounts[LunaMount].Top);
@@ -165,12 +137,12 @@ void TestReadingReasons::agreesWithRules() {
          [](WorkGeometry& g) { g.lines[HeartLine][3].setX(g.mounts[SaturnMount].Left - 3); }},
         {"heart into Jupiter, curling back",
          [](WorkGeometry& g) {
-             g.lines[HeartLine][3] = centreOf(g.mounts[JupiterMount]);
+             g.lines[HeartLine][3] = CentreOf(g.mounts[JupiterMount]);
              g.lines[HeartLine][2].setX(g.lines[HeartLine][3].x() - 10);
          }},
         {"heart into Jupiter, running on",
          [](WorkGeometry& g) {
-             g.lines[HeartLine][3] = centreOf(g.mounts[JupiterMount]);
+             g.lines[HeartLine][3] = CentreOf(g.mounts[JupiterMount]);
              g.lines[HeartLine][2].setX(g.lines[HeartLine][3].x() + 10);
          }},
         {"heart 12 before the middle base",
@@ -186,56 +158,56 @@ void TestReadingReasons::agreesWithRules() {
         {"every optional line, in its mounts",
          [](WorkGeometry& g) {
              g.included.fill(true);
-             g.lines[DestinyLine] = {centreOf(g.mounts[SaturnMount]), QPoint(230, 300), QPoint(235, 350),
+             g.lines[DestinyLine] = {CentreOf(g.mounts[SaturnMount]), QPoint(230, 300), QPoint(235, 350),
                                      QPoint(240, 425)};
-             g.lines[SunLine] = {centreOf(g.mounts[SunMount]), QPoint(260, 300), QPoint(270, 350),
-                                 centreOf(g.mounts[LunaMount])};
-             g.lines[MercuryLine] = {centreOf(g.mounts[MercuryMount]), QPoint(320, 280), QPoint(330, 300),
-                                     centreOf(g.mounts[LunaMount])};
-             g.lines[VoluptuousnessLine] = {centreOf(g.mounts[LunaMount]), QPoint(300, 380), QPoint(250, 380),
-                                            centreOf(g.mounts[VenusMount])};
+             g.lines[SunLine] = {CentreOf(g.mounts[SunMount]), QPoint(260, 300), QPoint(270, 350),
+                                 CentreOf(g.mounts[LunaMount])};
+             g.lines[MercuryLine] = {CentreOf(g.mounts[MercuryMount]), QPoint(320, 280), QPoint(330, 300),
+                                     CentreOf(g.mounts[LunaMount])};
+             g.lines[VoluptuousnessLine] = {CentreOf(g.mounts[LunaMount]), QPoint(300, 380), QPoint(250, 380),
+                                            CentreOf(g.mounts[VenusMount])};
          }},
         {"optional lines, other mounts",
          [](WorkGeometry& g) {
              g.included.fill(true);
-             g.lines[DestinyLine] = {centreOf(g.mounts[JupiterMount]), QPoint(), QPoint(),
-                                     centreOf(g.mounts[VenusMount])};
-             g.lines[SunLine] = {centreOf(g.mounts[SunMount]), QPoint(), QPoint(), QPoint(330, 421)};
-             g.lines[MercuryLine] = {centreOf(g.mounts[MarsMount]), QPoint(), QPoint(),
-                                     centreOf(g.mounts[LunaMount])};
+             g.lines[DestinyLine] = {CentreOf(g.mounts[JupiterMount]), QPoint(), QPoint(),
+                                     CentreOf(g.mounts[VenusMount])};
+             g.lines[SunLine] = {CentreOf(g.mounts[SunMount]), QPoint(), QPoint(), QPoint(330, 421)};
+             g.lines[MercuryLine] = {CentreOf(g.mounts[MarsMount]), QPoint(), QPoint(),
+                                     CentreOf(g.mounts[LunaMount])};
              g.lines[VoluptuousnessLine] = {QPoint(300, 330), QPoint(), QPoint(), QPoint(250, 300)};
              g.lines[HeartLine][0].setY(g.lines[MercuryLine][0].y());
          }},
         {"optional lines present but excluded",
          [](WorkGeometry& g) {
-             g.lines[DestinyLine] = {centreOf(g.mounts[SaturnMount]), QPoint(), QPoint(),
-                                     centreOf(g.mounts[LunaMount])};
-             g.lines[SunLine] = {centreOf(g.mounts[SunMount]), QPoint(), QPoint(),
-                                 centreOf(g.mounts[MarsMount])};
+             g.lines[DestinyLine] = {CentreOf(g.mounts[SaturnMount]), QPoint(), QPoint(),
+                                     CentreOf(g.mounts[LunaMount])};
+             g.lines[SunLine] = {CentreOf(g.mounts[SunMount]), QPoint(), QPoint(),
+                                 CentreOf(g.mounts[MarsMount])};
          }},
-        {"index as long as ring", [](WorkGeometry& g) { setLength(g, 0, 138); }},
-        {"middle 9 longer than ring", [](WorkGeometry& g) { setLength(g, 1, 147); }},
+        {"index as long as ring", [](WorkGeometry& g) { SetFingerLength(g, 0, 138); }},
+        {"middle 9 longer than ring", [](WorkGeometry& g) { SetFingerLength(g, 1, 147); }},
         {"1.05 x 100 against 105",
          [](WorkGeometry& g) {
-             setLength(g, 2, 100);
-             setLength(g, 1, 105);
+             SetFingerLength(g, 2, 100);
+             SetFingerLength(g, 1, 105);
          }},
         {"1.07 and 1.08 against 109",
          [](WorkGeometry& g) {
-             setLength(g, 0, 100);
-             setLength(g, 2, 100);
-             setLength(g, 1, 109);
+             SetFingerLength(g, 0, 100);
+             SetFingerLength(g, 2, 100);
+             SetFingerLength(g, 1, 109);
          }},
         {"middle barely longer",
          [](WorkGeometry& g) {
-             setLength(g, 0, 110);
-             setLength(g, 2, 110);
-             setLength(g, 1, 111);
+             SetFingerLength(g, 0, 110);
+             SetFingerLength(g, 2, 110);
+             SetFingerLength(g, 1, 111);
          }},
         {"1.3 and 1.4 of the little finger",
          [](WorkGeometry& g) {
-             setLength(g, 3, 100);
-             setLength(g, 1, 141);
+             SetFingerLength(g, 3, 100);
+             SetFingerLength(g, 1, 141);
          }},
         {"life end on Venus' middle row",
          [](WorkGeometry& g) {
@@ -264,7 +236,7 @@ void TestReadingReasons::agreesWithRules() {
     };
     int held = 0;
     for (const Case& c : cases) {
-        WorkGeometry base = baseGeometry();
+        WorkGeometry base = BaseGeometry();
         c.mutate(base);
         for (const bool tl : {true, false}) {
             const WorkGeometry g = tl ? base : mirrored(base);
@@ -346,17 +318,17 @@ void TestReadingReasons::sentences() {
         {"life and head apart",
          [](WorkGeometry& g) { g.lines[HeadLine][0].setY(g.lines[LifeLine][0].y() + 14); }, true, 1,
          "The life line and the head line start 14 px apart in height, more than 10 px."},
-        {"index and ring", [](WorkGeometry& g) { setLength(g, 0, 140); }, true, 23,
+        {"index and ring", [](WorkGeometry& g) { SetFingerLength(g, 0, 140); }, true, 23,
          "The index finger (140 px) is at least as long as the ring finger (138 px)."},
         {"factor",
          [](WorkGeometry& g) {
-             setLength(g, 2, 100);
-             setLength(g, 1, 106);
+             SetFingerLength(g, 2, 100);
+             SetFingerLength(g, 1, 106);
          },
          true, 40,
          "The middle finger (106 px) is longer than 1.05 \u00d7 the ring finger (100 px \u00d7 1.05 = 105.00 "
          "px)."},
-        {"mount centre", [](WorkGeometry& g) { g.lines[HeadLine][3] = centreOf(g.mounts[LunaMount]); }, true,
+        {"mount centre", [](WorkGeometry& g) { g.lines[HeadLine][3] = CentreOf(g.mounts[LunaMount]); }, true,
          7, "The head line ends inside the Luna mount, 1% of the way from its centre to its edge."},
         {"heart above the base",
          [](WorkGeometry& g) { g.lines[HeartLine][3] = g.fingers[5] + QPoint(-4, -6); }, true, 30,
@@ -366,7 +338,7 @@ void TestReadingReasons::sentences() {
         {"sun excluded", [](WorkGeometry&) {}, true, 34, "The sun line is not marked present."},
     };
     for (const Case& c : cases) {
-        WorkGeometry g = baseGeometry();
+        WorkGeometry g = BaseGeometry();
         c.mutate(g);
         QVERIFY2(ComputeReadingSigns(g, c.tl)[std::size_t(c.sign - 1)], c.name);
         QCOMPARE(ExplainReadingSigns(g, c.tl)[std::size_t(c.sign - 1)].text, c.text);
@@ -387,7 +359,7 @@ void TestReadingReasons::pagesAndTheirSigns() {
     SetConfig(std::make_unique<IniFile>(ini));
 
     PalmModel model;
-    WorkGeometry g = baseGeometry();
+    WorkGeometry g = BaseGeometry();
     g.lines[HeadLine][0].setY(g.lines[LifeLine][0].y() + 14); // R1
     g.lines[LifeLine][3].setX(g.lines[LifeLine][2].x() - 5);  // R3 (thumb on the left)
     ApplyGeometry(model, g);
@@ -433,8 +405,8 @@ void TestReadingReasons::wordingFromConfiguration() {
                    "[Termins]\n"
                    "FingerRatiosCaption=I/R %1 | 2D:4D %2 | M/R %3\n");
     SetConfig(std::make_unique<IniFile>(ini));
-    WorkGeometry g = baseGeometry();
-    setLength(g, 0, 140);
+    WorkGeometry g = BaseGeometry();
+    SetFingerLength(g, 0, 140);
     g.lines[HeadLine][0].setY(g.lines[LifeLine][0].y() + 14);
     const auto reasons = ExplainReadingSigns(g, true);
     QCOMPARE(reasons[22].text, QStringLiteral("Ring 138 px, index 140 px."));
@@ -485,7 +457,7 @@ void TestReadingReasons::fillPlaceholders() {
 // Lengths from tip to base centre, as the rules measure them; the 2D:4D ratio
 // from the unrounded distances; nothing to divide by, no ratio.
 void TestReadingReasons::ratios() {
-    WorkGeometry g = baseGeometry();
+    WorkGeometry g = BaseGeometry();
     FingerRatios f = MeasureFingerRatios(g);
     QCOMPARE(f.index, 135);
     QCOMPARE(f.middle, 150);
@@ -516,7 +488,7 @@ void TestReadingReasons::ratios() {
 
 // The members the JSON report of a reading ends with.
 void TestReadingReasons::json() {
-    WorkGeometry g = baseGeometry();
+    WorkGeometry g = BaseGeometry();
     const QList<PageReasons> pages = {
         {"/r/sign01.htm", {1, 3}, {"First \"quoted\" reason.", "Second reason."}},
         {"/r/sign34.htm", {34}, {"The sun line is not marked present."}},

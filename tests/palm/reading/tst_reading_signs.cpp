@@ -6,6 +6,7 @@
 
 #include "base/config/Config.h"
 #include "palm/core/PalmModel.h"
+#include "tests/common/PalmGeometry.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,44 +20,14 @@
 #include <functional>
 
 using namespace lino;
+using fixtures::BaseGeometry;
+using fixtures::CentreOf;
+using fixtures::SetFingerLength;
 
 using Mutation = std::function<void(WorkGeometry&)>;
 Q_DECLARE_METATYPE(Mutation)
 
 namespace {
-
-// A left-thumb hand: vertical fingers (lengths index 135, middle 150, ring 138,
-// little 105) and mounts where a 482 × 481 picture puts them.
-WorkGeometry baseGeometry() {
-    WorkGeometry g;
-    const auto finger = [&](int tip, int base, QPoint b, int length) {
-        g.fingers[base] = b;
-        g.fingers[tip] = b - QPoint(0, length);
-    };
-    finger(0, 4, {178, 200}, 135);
-    finger(1, 5, {225, 188}, 150);
-    finger(2, 6, {272, 193}, 138);
-    finger(3, 7, {314, 212}, 105);
-    g.mounts[MercuryMount] = {300, 215, 340, 255};
-    g.mounts[SunMount] = {255, 205, 290, 240};
-    g.mounts[SaturnMount] = {205, 200, 245, 240};
-    g.mounts[JupiterMount] = {160, 210, 200, 250};
-    g.mounts[MarsMount] = {300, 260, 350, 310};
-    g.mounts[LunaMount] = {300, 330, 380, 420};
-    g.mounts[VenusMount] = {130, 320, 220, 430};
-    g.lines[LifeLine] = {QPoint(180, 260), QPoint(170, 300), QPoint(160, 350), QPoint(170, 440)};
-    g.lines[HeadLine] = {QPoint(180, 262), QPoint(220, 270), QPoint(260, 280), QPoint(300, 300)};
-    g.lines[HeartLine] = {QPoint(330, 240), QPoint(300, 235), QPoint(260, 230), QPoint(230, 225)};
-    return g;
-}
-
-void setLength(WorkGeometry& g, int finger, int length) {
-    g.fingers[finger] = g.fingers[finger + 4] - QPoint(0, length);
-}
-
-QPoint centreOf(const PalmRect& r) {
-    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -113,8 +84,8 @@ void TestReadingSigns::rules_data() {
 
     const Mutation sunIncluded = [](WorkGeometry& g) {
         g.included[0] = true;
-        g.lines[SunLine][0] = centreOf(g.mounts[SunMount]);
-        g.lines[SunLine][3] = centreOf(g.mounts[VenusMount]);
+        g.lines[SunLine][0] = CentreOf(g.mounts[SunMount]);
+        g.lines[SunLine][3] = CentreOf(g.mounts[VenusMount]);
     };
     const Mutation sunExcluded = [sunIncluded](WorkGeometry& g) {
         sunIncluded(g);
@@ -127,8 +98,8 @@ void TestReadingSigns::rules_data() {
     const auto sunEndsIn = [](int mount, bool included) {
         return Mutation([=](WorkGeometry& g) {
             g.included[0] = included;
-            g.lines[SunLine][0] = centreOf(g.mounts[SunMount]);
-            g.lines[SunLine][3] = centreOf(g.mounts[mount]);
+            g.lines[SunLine][0] = CentreOf(g.mounts[SunMount]);
+            g.lines[SunLine][3] = CentreOf(g.mounts[mount]);
         });
     };
     QTest::newRow("R18 Sun to Luna") << sunEndsIn(LunaMount, true) << true << 18 << true;
@@ -138,7 +109,7 @@ void TestReadingSigns::rules_data() {
     const auto sunBelowLuna = [](bool included) {
         return Mutation([=](WorkGeometry& g) {
             g.included[0] = included;
-            g.lines[SunLine][0] = centreOf(g.mounts[SunMount]);
+            g.lines[SunLine][0] = CentreOf(g.mounts[SunMount]);
             g.lines[SunLine][3] = QPoint(330, g.mounts[LunaMount].Bottom + 1);
         });
     };
@@ -146,7 +117,7 @@ void TestReadingSigns::rules_data() {
     QTest::newRow("R16 excluded Sun below Luna") << sunBelowLuna(false) << true << 16 << false;
     QTest::newRow("R16 Sun ends on Luna's bottom") << Mutation([](WorkGeometry& g) {
         g.included[0] = true;
-        g.lines[SunLine][0] = centreOf(g.mounts[SunMount]);
+        g.lines[SunLine][0] = CentreOf(g.mounts[SunMount]);
         g.lines[SunLine][3] = QPoint(330, g.mounts[LunaMount].Bottom);
     }) << true << 16 << false;
 
@@ -155,7 +126,7 @@ void TestReadingSigns::rules_data() {
     const auto headEndsAt = [](std::function<QPoint(const PalmRect&)> where) {
         return Mutation([=](WorkGeometry& g) { g.lines[HeadLine][3] = where(g.mounts[LunaMount]); });
     };
-    QTest::newRow("R7 centre of Luna") << headEndsAt(centreOf) << true << 7 << true;
+    QTest::newRow("R7 centre of Luna") << headEndsAt(CentreOf) << true << 7 << true;
     QTest::newRow("R7 corner of Luna")
         << headEndsAt([](const PalmRect& r) { return QPoint(r.Left, r.Top); }) << true << 7 << false;
     QTest::newRow("R7 leftmost pixel on the centre row")
@@ -187,39 +158,39 @@ void TestReadingSigns::rules_data() {
 
     // Finger lengths: equal lengths count for R23; R24 is strict at 10.
     QTest::newRow("R23 index equals ring")
-        << Mutation([](WorkGeometry& g) { setLength(g, 0, 138); }) << true << 23 << true;
+        << Mutation([](WorkGeometry& g) { SetFingerLength(g, 0, 138); }) << true << 23 << true;
     QTest::newRow("R23 index shorter")
-        << Mutation([](WorkGeometry& g) { setLength(g, 0, 137); }) << true << 23 << false;
+        << Mutation([](WorkGeometry& g) { SetFingerLength(g, 0, 137); }) << true << 23 << false;
     QTest::newRow("R24 middle 10 longer")
-        << Mutation([](WorkGeometry& g) { setLength(g, 1, 148); }) << true << 24 << false;
+        << Mutation([](WorkGeometry& g) { SetFingerLength(g, 1, 148); }) << true << 24 << false;
     QTest::newRow("R24 middle 9 longer")
-        << Mutation([](WorkGeometry& g) { setLength(g, 1, 147); }) << true << 24 << true;
+        << Mutation([](WorkGeometry& g) { SetFingerLength(g, 1, 147); }) << true << 24 << true;
     // Factors in extended precision: 1.05 × 100 is just below 105 (not so in double).
     QTest::newRow("R40 1.05 x 100 < 105") << Mutation([](WorkGeometry& g) {
-        setLength(g, 2, 100);
-        setLength(g, 1, 105);
+        SetFingerLength(g, 2, 100);
+        SetFingerLength(g, 1, 105);
     }) << true << 40 << true;
     QTest::newRow("R40 1.05 x 100 < 104") << Mutation([](WorkGeometry& g) {
-        setLength(g, 2, 100);
-        setLength(g, 1, 104);
+        SetFingerLength(g, 2, 100);
+        SetFingerLength(g, 1, 104);
     }) << true << 40 << false;
     QTest::newRow("R38 middle barely longer") << Mutation([](WorkGeometry& g) {
-        setLength(g, 0, 110);
-        setLength(g, 2, 110);
-        setLength(g, 1, 111);
+        SetFingerLength(g, 0, 110);
+        SetFingerLength(g, 2, 110);
+        SetFingerLength(g, 1, 111);
     }) << true << 38 << true;
     QTest::newRow("R37 middle far longer") << Mutation([](WorkGeometry& g) {
-        setLength(g, 0, 100);
-        setLength(g, 2, 100);
-        setLength(g, 1, 109);
+        SetFingerLength(g, 0, 100);
+        SetFingerLength(g, 2, 100);
+        SetFingerLength(g, 1, 109);
     }) << true << 37 << true;
     QTest::newRow("R41 little 1.3 x 100 > 129") << Mutation([](WorkGeometry& g) {
-        setLength(g, 3, 100);
-        setLength(g, 1, 129);
+        SetFingerLength(g, 3, 100);
+        SetFingerLength(g, 1, 129);
     }) << true << 41 << true;
     QTest::newRow("R42 little 1.4 x 100 < 141") << Mutation([](WorkGeometry& g) {
-        setLength(g, 3, 100);
-        setLength(g, 1, 141);
+        SetFingerLength(g, 3, 100);
+        SetFingerLength(g, 1, 141);
     }) << true << 42 << true;
 
     const auto lifeEndY = [](int dy) {
@@ -250,7 +221,7 @@ void TestReadingSigns::rules_data() {
     }) << true << 33 << true;
     QTest::newRow("R11 Destiny from Saturn below Luna") << Mutation([](WorkGeometry& g) {
         g.included[2] = true;
-        g.lines[DestinyLine][0] = centreOf(g.mounts[SaturnMount]);
+        g.lines[DestinyLine][0] = CentreOf(g.mounts[SaturnMount]);
         g.lines[DestinyLine][3] = QPoint(250, 421);
     }) << true << 11 << true;
 
@@ -268,8 +239,8 @@ void TestReadingSigns::rules_data() {
     const auto mercury = [](int startMount, bool heartAbove) {
         return Mutation([=](WorkGeometry& g) {
             g.included[1] = true;
-            g.lines[MercuryLine][0] = centreOf(g.mounts[startMount]);
-            g.lines[MercuryLine][3] = centreOf(g.mounts[LunaMount]);
+            g.lines[MercuryLine][0] = CentreOf(g.mounts[startMount]);
+            g.lines[MercuryLine][3] = CentreOf(g.mounts[LunaMount]);
             g.lines[HeartLine][0].setY(g.lines[MercuryLine][0].y() + (heartAbove ? -1 : 0));
         });
     };
@@ -280,7 +251,7 @@ void TestReadingSigns::rules_data() {
     QTest::newRow("R36 heart above") << mercury(MercuryMount, true) << true << 36 << false;
 
     const Mutation heartToJupiter = [](WorkGeometry& g) {
-        g.lines[HeartLine][3] = centreOf(g.mounts[JupiterMount]);
+        g.lines[HeartLine][3] = CentreOf(g.mounts[JupiterMount]);
         g.lines[HeartLine][2].setX(g.lines[HeartLine][3].x() + 10);
     };
     QTest::newRow("R31 TL curving in") << heartToJupiter << true << 31 << true;
@@ -299,7 +270,7 @@ void TestReadingSigns::rules() {
     QFETCH(bool, thumbOnLeft);
     QFETCH(int, sign);
     QFETCH(bool, holds);
-    WorkGeometry g = baseGeometry();
+    WorkGeometry g = BaseGeometry();
     mutate(g);
     const SignSet signs = ComputeReadingSigns(g, thumbOnLeft);
     QCOMPARE(signs[sign - 1], holds);
@@ -309,14 +280,14 @@ void TestReadingSigns::excludedLinesTakeNoPart() {
     // Every optional line placed where its rules would hold, then excluded:
     // only R34 remains of the inclusion-dependent signs; the model path agrees.
     PalmModel model;
-    WorkGeometry g = baseGeometry();
-    g.lines[DestinyLine] = {centreOf(g.mounts[SaturnMount]), QPoint(230, 300), QPoint(235, 350),
+    WorkGeometry g = BaseGeometry();
+    g.lines[DestinyLine] = {CentreOf(g.mounts[SaturnMount]), QPoint(230, 300), QPoint(235, 350),
                             QPoint(240, 425)};
-    g.lines[SunLine] = {centreOf(g.mounts[SunMount]), QPoint(), QPoint(), centreOf(g.mounts[LunaMount])};
-    g.lines[MercuryLine] = {centreOf(g.mounts[MercuryMount]), QPoint(), QPoint(),
-                            centreOf(g.mounts[LunaMount])};
-    g.lines[VoluptuousnessLine] = {centreOf(g.mounts[LunaMount]), QPoint(), QPoint(),
-                                   centreOf(g.mounts[VenusMount])};
+    g.lines[SunLine] = {CentreOf(g.mounts[SunMount]), QPoint(), QPoint(), CentreOf(g.mounts[LunaMount])};
+    g.lines[MercuryLine] = {CentreOf(g.mounts[MercuryMount]), QPoint(), QPoint(),
+                            CentreOf(g.mounts[LunaMount])};
+    g.lines[VoluptuousnessLine] = {CentreOf(g.mounts[LunaMount]), QPoint(), QPoint(),
+                                   CentreOf(g.mounts[VenusMount])};
     ApplyGeometry(model, g);
     model.ThumbOnLeft = true;
     SignSet signs = ComputeReadingSigns(model);
@@ -473,7 +444,7 @@ void TestReadingSigns::composeAllPages() {
 void TestReadingSigns::refreshFollowsModelSigns() {
     const QString folder = makeResults(dir_.path());
     PalmModel model;
-    ApplyGeometry(model, baseGeometry());
+    ApplyGeometry(model, BaseGeometry());
     ReadingState reading(folder);
     QVERIFY(reading.refresh(model));
     QCOMPARE(model.Signs.R, ComputeReadingSigns(model));
