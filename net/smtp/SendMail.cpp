@@ -14,17 +14,6 @@ namespace {
 // Bytes the socket may hold unsent before the writer waits for it.
 constexpr qint64 kWriteAhead = 256 * 1024;
 
-struct Recipient {
-    QString address, name;
-};
-
-Recipient Split(const QString& entry) {
-    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return {entry.trimmed(), {}};
-    return {entry.left(bar).trimmed(), entry.mid(bar + 1)};
-}
-
 } // namespace
 
 QString MailErrorText(int code) {
@@ -170,7 +159,7 @@ void SendMail::start() {
     }
     QStringList recipients;
     auto add = [&recipients](const QString& entry) {
-        const QString address = AddressSafe(Split(entry).address);
+        const QString address = SplitMailEntry(entry).address;
         if (!address.isEmpty())
             recipients << address;
     };

@@ -40,21 +40,10 @@ QByteArray DisplayName(const QString& name) {
     return '"' + quoted + '"';
 }
 
-struct Entry {
-    QString address, name;
-};
-
-Entry SplitEntry(const QString& entry) {
-    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return {AddressSafe(entry.trimmed()), {}};
-    return {AddressSafe(entry.left(bar).trimmed()), entry.mid(bar + 1)};
-}
-
 QByteArray AddressList(const QStringList& entries) {
     QList<QByteArray> items;
     for (const QString& e : entries) {
-        const Entry entry = SplitEntry(e);
+        const MailEntry entry = SplitMailEntry(e);
         if (entry.address.isEmpty())
             continue;
         const QByteArray address = entry.address.toUtf8();
@@ -116,6 +105,13 @@ int ScanEncoding(QFile& file) {
 }
 
 } // namespace
+
+MailEntry SplitMailEntry(const QString& entry) {
+    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return {AddressSafe(entry.trimmed()), {}};
+    return {AddressSafe(entry.left(bar).trimmed()), entry.mid(bar + 1)};
+}
 
 // ---------------------------------------------------------------------------------------------
 // MessageWriter
@@ -500,7 +496,7 @@ void SmtpDialogue::handleLine(const QByteArray& line) {
     }
     if (!final)
         return;
-    handleFinal(line);
+    handleFinal();
 }
 
 void SmtpDialogue::afterEhlo() {
@@ -530,7 +526,7 @@ void SmtpDialogue::afterEhlo() {
     }
 }
 
-void SmtpDialogue::handleFinal(const QByteArray& line) {
+void SmtpDialogue::handleFinal() {
     switch (m_state) {
     case StateGreeting:
         if (m_login.User.isEmpty()) {
@@ -605,7 +601,6 @@ void SmtpDialogue::handleFinal(const QByteArray& line) {
     default:
         break;
     }
-    Q_UNUSED(line);
 }
 
 void SmtpDialogue::tlsEstablished() {

@@ -138,6 +138,13 @@ private:
     QuotedPrintableEncoder m_qpText, m_qpAttachment;
 };
 
+// A recipient entry, "address" or "address|name": the address made safe for a command
+// or header (AddressSafe), and the name as given.
+struct MailEntry {
+    QString address, name;
+};
+MailEntry SplitMailEntry(const QString& entry);
+
 // Doubles a "." at the start of every line (SMTP transparency) across blocks.
 class DotStuffer {
 public:
@@ -183,7 +190,6 @@ public:
     // The bytes to send now, at most about `limit` of them (the message is produced
     // as the socket takes it). Empty when there is nothing to send.
     QByteArray takeOutput(qsizetype limit = 64 * 1024);
-    bool hasOutput() const { return !m_out.isEmpty() || m_writer; }
 
     int state() const { return m_state; }
     bool accepted() const { return m_accepted; }
@@ -212,7 +218,7 @@ public:
 
 private:
     void handleLine(const QByteArray& line);
-    void handleFinal(const QByteArray& line);
+    void handleFinal();
     void afterEhlo();
     void writeLine(const QByteArray& line, const QString& shown = {});
     void writeMailFrom();

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +102,18 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
+
+// A port on 127.0.0.1 on which nothing listens.
+inline quint16 ClosedPort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
+}
+
+// Python's parser hands lines back with LF alone.
+inline QString Lf(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 // A throw-away certificate for 127.0.0.1 (and localhost), made with openssl.
 struct TestCertificate {

@@ -21,6 +21,8 @@
 #include <QUrl>
 
 using namespace lino;
+using fixtures::ClosedPort;
+using fixtures::Lf;
 using fixtures::SmtpServer;
 
 namespace {
@@ -43,16 +45,6 @@ void Screenshot(QWidget* window, const QString& name) {
     const QString folder = qEnvironmentVariable("LINO_SCREENSHOTS");
     if (!folder.isEmpty())
         window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-quint16 ClosedPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
-
-QString Lf(const QString& text) {
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 class UrlCatcher : public QObject {

@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 using namespace lino;
+using fixtures::ClosedPort;
+using fixtures::Lf;
 using fixtures::SmtpServer;
 
 namespace {
@@ -65,11 +67,6 @@ void Prepare(SendMail& mail, quint16 port) {
     mail.TimeoutReply = 10;
 }
 
-// Python's parser hands lines back with LF alone.
-QString Lf(const QString& text) {
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -78,15 +75,6 @@ QByteArray ReadAll(const QString& path) {
 int OpenFileCount() {
     return int(
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
-}
-
-// A port on which nothing listens.
-quint16 ClosedPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
 }
 
 // A listening socket whose queue is full: a further connect is never answered.
