@@ -262,7 +262,11 @@ QString TFormFromGallery::ListTmp() const {
 }
 
 void TFormFromGallery::FormShow() {
-    UpdateStartButton();
+    // Both transfer buttons start hidden: the lists load from the tree's root.
+    if (!m_loaded && !m_transferring) {
+        ButtonStartDownload->hide();
+        ButtonStopDownload->hide();
+    }
 }
 
 void TFormFromGallery::FormHide() {

@@ -233,7 +233,11 @@ private Q_SLOTS:
 
         auto d = CreateGalleryDownloadWindow(nullptr);
         d->show();
-        QVERIFY(d->LoadLists());
+        QVERIFY(!d->ButtonStartDownload->isVisible() && !d->ButtonStopDownload->isVisible());
+        QVERIFY(!d->ButtonTree->isVisible());
+        // Expanding the root loads the lists (and the tree is rebuilt).
+        d->TreeView->topLevelItem(0)->setExpanded(true);
+        QTRY_VERIFY(d->ListsLoaded());
         QVERIFY(d->ButtonTree->isVisible() && d->ButtonRequest->isVisible());
         QCOMPARE(d->TreeView->topLevelItemCount(), 1);
         QTreeWidgetItem* user = d->UserNode(0);
