@@ -210,6 +210,11 @@ constexpr TermKey Terms[] = {
     {"LabelTitleCaption", "FormPrint", ""},
     {"PrintButtonHint", "FormPrint", ""},
     {"ButtonPrintSetupHint", "FormPrint", ""},
+    {"MessageBackgroundMissing", "FormPrint", ""},
+    {"MessageUnablePrint", "FormPrint", ""},
+    {"PrintDialogCaption", "FormPrint", ""},
+    {"SavePdfDialogCaption", "FormPrint", ""},
+    {"PdfFilterName", "FormPrint", ""},
     // Book and help windows
     {"FormBookCaption", "FormBook", ""},
     {"FormHelpCaption", "FormBook", ""},
