@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -216,6 +217,39 @@ private Q_SLOTS:
         help->ButtonPrintClick();
         QVERIFY(!QFile::exists(pdf));
         SetPrinterChooser({});
+    }
+
+    void bookPagePrintsItsPictures() {
+        // A page with a picture beside it prints the picture too.
+        QImage red(120, 80, QImage::Format_RGB32);
+        red.fill(QColor(220, 20, 20));
+        QVERIFY(QDir().mkpath(m_root + QStringLiteral("Book/pictures")));
+        QVERIFY(red.save(m_root + QStringLiteral("Book/pictures/red.png")));
+        WriteFile(m_root + "Book/picture.htm",
+                  "<html><body><p>Above</p><img src=\"pictures/red.png\"></body></html>");
+        const QString pdf = m_root + QStringLiteral("book.pdf");
+        SetPrinterChooser([&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        ShowBookPage(m_root + QStringLiteral("Book/picture.htm"));
+        FormBook()->ButtonPrintClick();
+        SetPrinterChooser({});
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), pdf, m_root + QStringLiteral("book")});
+        QVERIFY(p.waitForFinished(60000));
+        const QImage page(m_root + QStringLiteral("book.png"));
+        QVERIFY(!page.isNull());
+        int reds = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                reds += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            }
+        QVERIFY2(reds > 100, qPrintable(QString::number(reds)));
     }
 
     void firstStartShowsStartThenRecords() {
