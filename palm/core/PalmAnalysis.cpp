@@ -6,10 +6,15 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lino {
 
@@ -278,15 +283,150 @@ TMagicBrush::TMagicBrush(int tolerance) : tolerance_(tolerance) {}
 
 namespace {
 
-// Cell states of the fill: outside the tolerance (or the padding round the bitmap),
-// within it, and reached by the fill (the mask).
-constexpr unsigned char CellOut = 0, CellCandidate = 1, CellMarked = 2;
+// The fill works on bit rows: one bit per cell of the fill bitmap, with a one-cell
+// border all round that is never within the tolerance, so neighbour tests need no
+// bounds checks. Cell (x, y) is bit x + 1 of row y + 1; every row ends with at
+// least one clear bit past its right border.
+using Word = std::uint64_t;
+constexpr int WordShift = 6;
+constexpr int WordMask = 63;
+
+inline bool TestBit(const Word* row, int bit) {
+    return (row[bit >> WordShift] >> (bit & WordMask)) & 1u;
+}
+
+// Sets bits from .. to (inclusive) of a row.
+void SetBits(Word* row, int from, int to) {
+    const int wf = from >> WordShift, wt = to >> WordShift;
+    const Word low = ~Word(0) << (from & WordMask);
+    const Word high = ~Word(0) >> (WordMask - (to & WordMask));
+    if (wf == wt) {
+        row[wf] |= low & high;
+        return;
+    }
+    row[wf] |= low;
+    for (int w = wf + 1; w < wt; ++w)
+        row[w] = ~Word(0);
+    row[wt] |= high;
+}
+
+// The first bit from `from` to `limit` (inclusive) that is a candidate and not yet
+// filled; -1 when there is none.
+int NextUnfilled(const Word* candidates, const Word* filled, int from, int limit) {
+    int w = from >> WordShift;
+    const int last = limit >> WordShift;
+    Word bits = candidates[w] & ~filled[w] & (~Word(0) << (from & WordMask));
+    for (;;) {
+        if (bits) {
+            const int bit = (w << WordShift) + std::countr_zero(bits);
+            return bit <= limit ? bit : -1;
+        }
+        if (++w > last)
+            return -1;
+        bits = candidates[w] & ~filled[w];
+    }
+}
+
+// First and last bit of the run of set bits containing `bit` (the border bits are
+// clear, so both searches end inside the row).
+int RunStart(const Word* row, int bit) {
+    int w = bit >> WordShift;
+    Word clear = ~row[w] & (~Word(0) >> (WordMask - (bit & WordMask)));
+    while (!clear)
+        clear = ~row[--w];
+    return (w << WordShift) + (WordMask - std::countl_zero(clear)) + 1;
+}
+
+int RunEnd(const Word* row, int bit) {
+    int w = bit >> WordShift;
+    Word clear = ~row[w] & (~Word(0) << (bit & WordMask));
+    while (!clear)
+        clear = ~row[++w];
+    return (w << WordShift) + std::countr_zero(clear) - 1;
+}
 
 // The fill queue, one for the whole program, allocated once per thread. Entries
 // are cell indices, each standing for one (x, y) pair.
 std::vector<int>& FillQueue() {
     static thread_local std::vector<int> queue(FillQueueCapacity);
     return queue;
+}
+
+// Per-channel distance test of the fill against the seed colour `seed` (blue,
+// green, red; alpha ignored).
+struct ColourTest {
+    int cr, cg, cb, tol;
+    bool operator()(QRgb p) const {
+        const int r = static_cast<int>((p >> 16) & 0xff), g = static_cast<int>((p >> 8) & 0xff),
+                  b = static_cast<int>(p & 0xff);
+        return std::abs(r - cr) <= tol && std::abs(g - cg) <= tol && std::abs(b - cb) <= tol;
+    }
+};
+
+// Bits 0 .. n-1 of `out` (cleared first): pixel x within the tolerance. Sixteen
+// pixels at a time with SSE2 (every x86-64 processor has it): the byte distance
+// |p - c| by saturating subtraction both ways, then above the tolerance by a
+// third; a pixel is within when no colour byte is left over.
+void ClassifyRow(const QRgb* pixels, int n, const ColourTest& test, Word* out) {
+    std::memset(out, 0, static_cast<size_t>((n + WordMask) >> WordShift) * sizeof(Word));
+    int x = 0;
+#if defined(__SSE2__)
+    if (test.tol >= 0) {
+        const unsigned t = static_cast<unsigned>(std::min(test.tol, 255));
+        const QRgb c = qRgb(test.cr, test.cg, test.cb) & 0x00ffffffu;
+        const __m128i cv = _mm_set1_epi32(static_cast<int>(c));
+        // The alpha byte's allowance of 255 leaves nothing over there.
+        const __m128i tv = _mm_set1_epi32(static_cast<int>(0xff000000u | t | (t << 8) | (t << 16)));
+        const __m128i zero = _mm_setzero_si128();
+        auto within4 = [&](const QRgb* p) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i d = _mm_or_si128(_mm_subs_epu8(v, cv), _mm_subs_epu8(cv, v));
+            return _mm_cmpeq_epi32(_mm_subs_epu8(d, tv), zero);
+        };
+        for (; x + 16 <= n; x += 16) {
+            const __m128i a = _mm_packs_epi32(within4(pixels + x), within4(pixels + x + 4));
+            const __m128i b = _mm_packs_epi32(within4(pixels + x + 8), within4(pixels + x + 12));
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+            out[x >> WordShift] |= Word(bits) << (x & WordMask);
+        }
+    }
+#endif
+    for (; x < n; ++x)
+        if (test(pixels[x]))
+            out[x >> WordShift] |= Word(1) << (x & WordMask);
+}
+
+// Whether the breadth-first fill of the candidate cells from `seed` (a bit index
+// in the flat bit array with rows of `stride` bits) overflows the fill queue:
+// the queue, its compaction and the order of neighbours (x+1, x-1, y+1, y-1) as
+// the fill's own definition has them.
+bool FillQueueOverflows(const std::vector<Word>& candidates, int stride, int seed) {
+    std::vector<Word> seen(candidates.size(), 0);
+    std::vector<int>& queue = FillQueue();
+    int* const q = queue.data();
+    int count = 1, taken = 0;
+    q[0] = seed;
+    const int offsets[4] = {1, -1, stride, -stride};
+    while (taken < count) {
+        if (count > FillQueueCapacity - 4)
+            return true;
+        const int e = q[taken++];
+        for (int off : offsets) {
+            const int n = e + off;
+            const size_t w = static_cast<size_t>(n >> WordShift);
+            const Word bit = Word(1) << (n & WordMask);
+            if ((candidates[w] & ~seen[w]) & bit) {
+                seen[w] |= bit;
+                q[count++] = n;
+            }
+        }
+        if (count > FillQueueCompaction) {
+            std::memmove(q, q + taken, static_cast<size_t>(count - taken) * sizeof(int));
+            count -= taken;
+            taken = 0;
+        }
+    }
+    return false;
 }
 
 // The eight tracing directions D0 .. D7.
@@ -298,8 +438,7 @@ constexpr int DirY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 bool TMagicBrush::Mask(int x, int y) const {
     if (x < 0 || y < 0 || x >= bitmapW_ || y >= bitmapH_)
         return false; // cells of the mask beyond the bitmap are never set
-    return cells_[static_cast<size_t>(y + 1) * static_cast<size_t>(bitmapW_ + 2) +
-                  static_cast<size_t>(x + 1)] == CellMarked;
+    return TestBit(cells_.data() + static_cast<size_t>(y + 1) * static_cast<size_t>(words_), x + 1);
 }
 
 bool TMagicBrush::SelectRegion(const QImage& bitmap, QPoint seed, int maxOutline) {
@@ -321,80 +460,108 @@ bool TMagicBrush::SelectRegion(const QImage& input, int margin, QPoint seed, int
     maskH_ = bh + 5;
     bitmapW_ = bw;
     bitmapH_ = bh;
-    // One cell per pixel with a one-cell border that is never within the tolerance,
-    // so neighbours need no bounds checks (the fill stays inside the bitmap).
-    const int stride = bw + 2;
-    cells_.assign(static_cast<size_t>(stride) * static_cast<size_t>(bh + 2), CellOut);
-    auto cellIndex = [stride](int x, int y) { return (y + 1) * stride + (x + 1); };
+    // Bits 0 and bw + 1 of each row and rows 0 and bh + 1 are the border.
+    const int words = ((bw + 1) >> WordShift) + 1;
+    const size_t rowCount = static_cast<size_t>(bh) + 2;
+    words_ = words;
+    std::vector<Word> candidates(static_cast<size_t>(words) * rowCount, 0);
+    cells_.assign(candidates.size(), 0);
+    auto candidateRow = [&](int y) { return candidates.data() + static_cast<size_t>(y + 1) * words; };
+    auto filledRow = [&](int y) { return cells_.data() + static_cast<size_t>(y + 1) * words; };
 
     // The margin is opaque black.
     const bool seedInImage = seed.x() < iw && seed.y() < ih;
     const QRgb cs =
         seedInImage ? reinterpret_cast<const QRgb*>(bitmap.constScanLine(seed.y()))[seed.x()] : 0u;
-    const int cr = qRed(cs), cg = qGreen(cs), cb = qBlue(cs);
-    const int tol = tolerance_;
-    auto within = [&](QRgb p) {
-        const int r = static_cast<int>((p >> 16) & 0xff), g = static_cast<int>((p >> 8) & 0xff),
-                  b = static_cast<int>(p & 0xff);
-        return std::abs(r - cr) <= tol && std::abs(g - cg) <= tol && std::abs(b - cb) <= tol;
-    };
-    const unsigned char blackCell = within(0u) ? CellCandidate : CellOut;
+    const ColourTest within{qRed(cs), qGreen(cs), qBlue(cs), tolerance_};
+    const bool blackWithin = within(0u);
+    std::vector<Word> rowBits(static_cast<size_t>(words), 0);
     for (int y = 0; y < bh; ++y) {
-        unsigned char* out = cells_.data() + cellIndex(0, y);
+        Word* out = candidateRow(y);
         if (y >= ih) {
-            std::memset(out, blackCell, static_cast<size_t>(bw));
+            if (blackWithin)
+                SetBits(out, 1, bw);
             continue;
         }
-        const QRgb* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
-        for (int x = 0; x < iw; ++x)
-            out[x] = within(row[x]) ? CellCandidate : CellOut;
-        std::memset(out + iw, blackCell, static_cast<size_t>(margin));
+        ClassifyRow(reinterpret_cast<const QRgb*>(bitmap.constScanLine(y)), iw, within, rowBits.data());
+        // Shifted one bit up, past the left border.
+        Word carry = 0;
+        for (int w = 0; w < words; ++w) {
+            out[w] = (rowBits[static_cast<size_t>(w)] << 1) | carry;
+            carry = rowBits[static_cast<size_t>(w)] >> WordMask;
+        }
+        if (blackWithin && margin > 0)
+            SetBits(out, iw + 1, bw);
     }
 
-    // Breadth-first growth from the seed; the seed itself is marked only when a
-    // neighbour adds it back. Neighbours in the order x+1, x-1, y+1, y-1.
-    unsigned char* cells = cells_.data();
-    std::vector<int>& queue = FillQueue();
-    int count = 1, taken = 0;
-    queue[0] = cellIndex(seed.x(), seed.y());
-    const int offsets[4] = {1, -1, stride, -stride};
-    int* const q = queue.data();
-    while (taken < count) {
-        if (count > FillQueueCapacity - 4)
-            return false; // the queue cannot hold the fill's front
-        const int e = q[taken++];
-        for (int off : offsets) {
-            // Branch-free: a candidate becomes marked and is appended.
-            const int n = e + off;
-            const int add = cells[n] == CellCandidate;
-            cells[n] = static_cast<unsigned char>(cells[n] + add);
-            q[count] = n;
-            count += add;
-        }
-        if (count > FillQueueCompaction) {
-            std::memmove(queue.data(), queue.data() + taken,
-                         static_cast<size_t>(count - taken) * sizeof(int));
-            count -= taken;
-            taken = 0;
+    // The region is the seed's 4-connected component of candidate cells; the seed
+    // itself is marked only when a neighbour adds it back, so a seed without a
+    // candidate neighbour leaves the mask empty. Runs are filled whole: a run is
+    // found in a row, set, and the rows above and below are searched under it.
+    const int sx = seed.x() + 1, sy = seed.y();
+    const Word* seedRow = candidateRow(sy);
+    const bool seedGrows =
+        TestBit(seedRow, sx) && (TestBit(seedRow, sx + 1) || TestBit(seedRow, sx - 1) ||
+                                 TestBit(candidateRow(sy + 1), sx) || TestBit(candidateRow(sy - 1), sx));
+    size_t filledCount = 0;
+    if (seedGrows) {
+        struct Span {
+            int y, first, last;
+        };
+        static thread_local std::vector<Span> pending;
+        pending.clear();
+        auto fillRun = [&](int y, int bit) {
+            const Word* c = candidateRow(y);
+            const int first = RunStart(c, bit), last = RunEnd(c, bit);
+            SetBits(filledRow(y), first, last);
+            filledCount += static_cast<size_t>(last - first + 1);
+            pending.push_back({y - 1, first, last});
+            pending.push_back({y + 1, first, last});
+            return last;
+        };
+        fillRun(sy, sx);
+        while (!pending.empty()) {
+            const Span s = pending.back();
+            pending.pop_back();
+            const Word* c = candidateRow(s.y);
+            const Word* f = filledRow(s.y);
+            int from = s.first;
+            while (from <= s.last) {
+                const int bit = NextUnfilled(c, f, from, s.last);
+                if (bit < 0)
+                    break;
+                from = fillRun(s.y, bit) + 2; // the bit after a run is clear
+            }
         }
     }
+    // The queue holds at most one entry per marked cell plus the seed: only a fill
+    // larger than that can overflow it, and then the queue's own order decides.
+    if (filledCount + 1 > static_cast<size_t>(FillQueueCapacity - 4) &&
+        FillQueueOverflows(candidates, words << WordShift,
+                           static_cast<int>(static_cast<size_t>(sy + 1) * words * 64 + sx)))
+        return false; // the queue cannot hold the fill's front
 
     // Start pixel: the top-most pixel of the left-most column of the region; (0, 0)
     // when the mask is empty.
     QPoint start(0, 0);
     int bestX = bw;
-    for (int y = 0; y < bh; ++y) {
-        const unsigned char* row = cells + cellIndex(0, y);
-        const void* hit = std::memchr(row, CellMarked, static_cast<size_t>(std::min(bestX, bw)));
-        if (hit) {
-            bestX = static_cast<int>(static_cast<const unsigned char*>(hit) - row);
-            start = QPoint(bestX, y);
+    for (int y = 0; y < bh && filledCount > 0; ++y) {
+        const Word* row = filledRow(y);
+        for (int w = 0; w < words && (w << WordShift) <= bestX; ++w) {
+            if (row[w]) {
+                const int x = (w << WordShift) + std::countr_zero(row[w]) - 1;
+                if (x < bestX) {
+                    bestX = x;
+                    start = QPoint(x, y);
+                }
+                break;
+            }
         }
     }
 
     // Move left along the row while the cells are set; an unset start cell (empty
     // mask) makes the trace begin one pixel to its right.
-    auto set = [&](int x, int y) { return cells[cellIndex(x, y)] == CellMarked; };
+    auto set = [&](int x, int y) { return TestBit(filledRow(y), x + 1); };
     if (set(start.x(), start.y())) {
         while (start.x() > 0 && set(start.x() - 1, start.y()))
             start.rx() -= 1;

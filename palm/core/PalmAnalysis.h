@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace lino {
@@ -74,7 +75,8 @@ private:
     int tolerance_;
     int maskW_ = 0, maskH_ = 0;
     int bitmapW_ = 0, bitmapH_ = 0;
-    std::vector<unsigned char> cells_; // fill state per pixel, with a one-cell border
+    int words_ = 0;                    // 64-bit words per row of cells_
+    std::vector<std::uint64_t> cells_; // the mask as bit rows, with a one-cell border
 };
 
 // Queue capacity and compaction threshold of the flood fill.

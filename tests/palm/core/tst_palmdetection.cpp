@@ -3,6 +3,7 @@
 #include "OutlineFixtures.h"
 #include "palm/core/PalmAnalysis.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace lino;
@@ -47,6 +48,84 @@ std::vector<QPoint> HandOutline(QPoint thumbTip = {10, 120}, bool flatTop = fals
     return out;
 }
 
+// The fill and the trace done the plain way, cell by cell with the queue: the mask
+// (indexed [y][x] over the fill bitmap) and the outline, or nothing when the queue
+// overflows.
+struct PlainFill {
+    bool ok = false;
+    std::vector<std::vector<bool>> mask;
+    std::vector<QPoint> outline;
+};
+
+PlainFill FillPlainly(const QImage& img, int margin, QPoint seed, int tolerance) {
+    const int bw = img.width() + margin, bh = img.height() + margin;
+    auto pixel = [&](int x, int y) { return x < img.width() && y < img.height() ? img.pixel(x, y) : 0u; };
+    const QRgb cs = pixel(seed.x(), seed.y());
+    auto within = [&](QRgb p) {
+        return std::abs(qRed(p) - qRed(cs)) <= tolerance && std::abs(qGreen(p) - qGreen(cs)) <= tolerance &&
+               std::abs(qBlue(p) - qBlue(cs)) <= tolerance;
+    };
+    PlainFill r;
+    r.mask.assign(size_t(bh), std::vector<bool>(size_t(bw), false));
+    std::vector<QPoint> queue{seed};
+    queue.reserve(FillQueueCapacity);
+    size_t taken = 0;
+    while (taken < queue.size()) {
+        if (queue.size() > size_t(FillQueueCapacity - 4))
+            return r;
+        const QPoint e = queue[taken++];
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint n = e + d;
+            if (n.x() < 0 || n.y() < 0 || n.x() >= bw || n.y() >= bh ||
+                r.mask[size_t(n.y())][size_t(n.x())] || !within(pixel(n.x(), n.y())))
+                continue;
+            r.mask[size_t(n.y())][size_t(n.x())] = true;
+            queue.push_back(n);
+        }
+        if (queue.size() > size_t(FillQueueCompaction)) {
+            queue.erase(queue.begin(), queue.begin() + qsizetype(taken));
+            taken = 0;
+        }
+    }
+    auto set = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < bw && y < bh && r.mask[size_t(y)][size_t(x)];
+    };
+    QPoint start(0, 0);
+    bool found = false;
+    for (int x = 0; x < bw && !found; ++x)
+        for (int y = 0; y < bh && !found; ++y)
+            if (set(x, y)) {
+                start = QPoint(x, y);
+                found = true;
+            }
+    if (!found)
+        start.rx() += 1;
+    static const QPoint dirs[8] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    QPoint c = start;
+    int d = 6;
+    r.outline.push_back(start);
+    do {
+        for (int tries = 0; tries < 4; ++tries) {
+            const QPoint a = c + dirs[(d + 7) & 7], b = c + dirs[d & 7], e = c + dirs[(d + 1) & 7];
+            if (set(a.x(), a.y())) {
+                c = a;
+                d = (d + 6) & 7;
+            } else if (set(b.x(), b.y())) {
+                c = b;
+            } else if (set(e.x(), e.y())) {
+                c = e;
+            } else {
+                d = (d + 2) & 7;
+                continue;
+            }
+            r.outline.push_back(c);
+            break;
+        }
+    } while (c != start);
+    r.ok = true;
+    return r;
+}
+
 PalmModel ModelWith(std::vector<QPoint> outline) {
     PalmModel m;
     m.HandContour = std::move(outline);
@@ -63,6 +142,8 @@ private Q_SLOTS:
     void seedMarkedOnlyThroughNeighbours();
     void isolatedSeedGivesSinglePointOutline();
     void largeRegionFillsCompletely();
+    void fillMatchesThePlainFill_data();
+    void fillMatchesThePlainFill();
     void traceOrder_data();
     void traceOrder();
     void blackPictureOutlineIsTheFillBorder();
@@ -144,6 +225,62 @@ void TestPalmDetection::largeRegionFillsCompletely() {
             QVERIFY(brush.Mask(x, y));
     QVERIFY(!brush.Mask(600, 0));
     QCOMPARE(brush.Outlines.front().size(), size_t(2 * 599 + 2 * 399 + 1));
+}
+
+void TestPalmDetection::fillMatchesThePlainFill_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<int>("tolerance");
+    QTest::addColumn<int>("blobs");
+    QTest::addColumn<uint>("randomSeed");
+    // Widths around the 64-cell words of the rows, fills from tiny to larger than
+    // the queue, tolerances that let black in or keep everything out.
+    QTest::newRow("small, many blobs") << 13 << 9 << 0 << 90 << 12 << 1u;
+    QTest::newRow("one word wide") << 62 << 40 << 0 << 90 << 30 << 2u;
+    QTest::newRow("border on a word edge") << 63 << 17 << 0 << 60 << 40 << 3u;
+    QTest::newRow("two words, margin") << 120 << 70 << 5 << 90 << 60 << 4u;
+    QTest::newRow("black within tolerance") << 97 << 50 << 5 << 200 << 80 << 5u;
+    QTest::newRow("nothing within") << 40 << 30 << 0 << -1 << 10 << 6u;
+    QTest::newRow("fill larger than the queue") << 330 << 260 << 5 << 90 << 150 << 7u;
+}
+
+void TestPalmDetection::fillMatchesThePlainFill() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, margin);
+    QFETCH(int, tolerance);
+    QFETCH(int, blobs);
+    QFETCH(uint, randomSeed);
+    // Random discs and bars of a few colours (some within the tolerance of each
+    // other) give holes, bays, diagonal contacts and one-pixel bridges.
+    QRandomGenerator rng(randomSeed);
+    const QRgb colours[] = {qRgb(200, 150, 120), qRgb(230, 170, 100), qRgb(30, 40, 50), qRgb(120, 200, 40)};
+    for (int round = 0; round < 12; ++round) {
+        QImage img(width, height, QImage::Format_ARGB32);
+        img.fill(colours[round % 2]);
+        for (int i = 0; i < blobs; ++i) {
+            const QRgb c = colours[rng.bounded(4)];
+            const int cx = rng.bounded(width), cy = rng.bounded(height), r = rng.bounded(1, 12);
+            const bool bar = rng.bounded(3) == 0;
+            for (int y = std::max(0, cy - r); y < std::min(height, cy + r + 1); ++y)
+                for (int x = std::max(0, cx - r); x < std::min(width, cx + r + 1); ++x)
+                    if (bar ? (x == cx || y == cy) : (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                        img.setPixel(x, y, c);
+        }
+        const QPoint seed(rng.bounded(width + margin), rng.bounded(height + margin));
+        const PlainFill want = FillPlainly(img, margin, seed, tolerance);
+        TMagicBrush brush(tolerance);
+        QCOMPARE(brush.SelectRegion(img, margin, seed, 1 << 30), want.ok);
+        if (!want.ok)
+            continue;
+        for (int y = 0; y < height + margin; ++y)
+            for (int x = 0; x < width + margin; ++x)
+                if (brush.Mask(x, y) != want.mask[size_t(y)][size_t(x)])
+                    QFAIL(qPrintable(
+                        QStringLiteral("round %1: mask differs at (%2, %3)").arg(round).arg(x).arg(y)));
+        QCOMPARE(brush.Outlines.front(), want.outline);
+    }
 }
 
 void TestPalmDetection::traceOrder_data() {
