@@ -813,6 +813,17 @@ bool THtmlViewer::ShowFrameset(const QString& html) {
     if (!ParseFrameset(html, &root))
         return false;
     const QString folder = DocumentFolder();
+    // A frame whose page this viewer or one around it already shows would repeat the
+    // frameset inside itself without end; like a web browser, it stays empty.
+    const auto shownAround = [this](const QString& file) {
+        const QString page = QFileInfo(file).canonicalFilePath();
+        for (const QWidget* w = this; w && !page.isEmpty(); w = w->parentWidget())
+            if (const auto* viewer = qobject_cast<const THtmlViewer*>(w);
+                viewer && !viewer->m_currentFile.isEmpty() &&
+                QFileInfo(viewer->m_currentFile).canonicalFilePath() == page)
+                return true;
+        return false;
+    };
     std::function<QWidget*(const FrameNode&, QWidget*)> build = [&](const FrameNode& node,
                                                                     QWidget* parent) -> QWidget* {
         if (node.isSet) {
@@ -841,7 +852,7 @@ bool THtmlViewer::ShowFrameset(const QString& html) {
         m_frames.append(frame);
         if (!node.src.isEmpty()) {
             Target target;
-            if (ResolveLocal(node.src, &target) && !target.file.isEmpty())
+            if (ResolveLocal(node.src, &target) && !target.file.isEmpty() && !shownAround(target.file))
                 frame->LoadFromFile(target.anchor.isEmpty() ? target.file
                                                             : target.file + QLatin1Char('#') + target.anchor);
         }
