@@ -110,12 +110,19 @@ TFormPrint::TFormPrint(HandDocument& document, QWidget* parent)
     LabelTitle->setText(GetTerm(QStringLiteral("LabelTitleCaption")));
     // The hints last, after the interface description.
     ApplyInterfaceAndTerms(QStringLiteral("FormPrintCaption"));
-    m_printer.setPageOrientation(QPageLayout::Portrait);
     if (!g_formPrint)
         g_formPrint = this;
 }
 
 TFormPrint::~TFormPrint() = default;
+
+QPrinter& TFormPrint::Printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageOrientation(QPageLayout::Portrait);
+    }
+    return *m_printer;
+}
 
 bool TFormPrint::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
@@ -153,7 +160,7 @@ void TFormPrint::CheckBoxLinesClick() {
 }
 
 void TFormPrint::ButtonPrintSetupClick() {
-    ChoosePrinter(m_printer, this);
+    ChoosePrinter(Printer(), this);
 }
 
 bool TFormPrint::PrintPicturePage(QPainter& painter) {
@@ -168,7 +175,7 @@ bool TFormPrint::PrintPicturePage(QPainter& painter) {
     page.title = EditTitle->text();
     page.leftRightMargin = Globals().LeftRightMargin;
     page.topBottomMargin = Globals().TopBottomMargin;
-    PaintPicturePage(painter, m_printer, page);
+    PaintPicturePage(painter, Printer(), page);
     return true;
 }
 
@@ -180,8 +187,8 @@ void TFormPrint::PrintReading(QPainter* painter) {
     HTMLViewer->SetBase(m_document.reading().resultsFolder());
     HTMLViewer->LoadStrings(lines);
     QString error;
-    const bool ok = painter ? HTMLViewer->PrintOn(*painter, &m_printer, -1, 9999, true, &error)
-                            : HTMLViewer->Print(&m_printer, -1, 9999, &error);
+    const bool ok = painter ? HTMLViewer->PrintOn(*painter, &Printer(), -1, 9999, true, &error)
+                            : HTMLViewer->Print(&Printer(), -1, 9999, &error);
     HTMLViewer->Clear();
     if (!ok)
         ShowMessageWindow(error, mkNotice, true);
@@ -200,27 +207,27 @@ void TFormPrint::PrintButtonClick() {
     // A PDF printer without a file ("Print to File", or no printer installed): ask for one.
     // The name is asked again next time, so that no file is replaced unasked.
     bool askedFile = false;
-    if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty()) {
+    if (Printer().outputFormat() == QPrinter::PdfFormat && Printer().outputFileName().isEmpty()) {
         const QString file = ChoosePdfFile(this);
         if (file.isEmpty())
             return;
-        m_printer.setOutputFileName(file);
+        Printer().setOutputFileName(file);
         askedFile = true;
     }
     const auto forgetFile = [&] {
         if (askedFile) {
-            m_printer.setOutputFileName(QString());
-            m_printer.setOutputFormat(QPrinter::PdfFormat);
+            Printer().setOutputFileName(QString());
+            Printer().setOutputFormat(QPrinter::PdfFormat);
         }
     };
     PrintButton->setEnabled(false);
-    m_printer.setPageOrientation(QPageLayout::Portrait);
-    m_printer.setFullPage(false);
+    Printer().setPageOrientation(QPageLayout::Portrait);
+    Printer().setFullPage(false);
     {
         Busy busy;
         if (picture) {
             QPainter painter;
-            if (!painter.begin(&m_printer)) {
+            if (!painter.begin(&Printer())) {
                 PrintButton->setEnabled(true);
                 forgetFile();
                 ShowMessageWindow(QStringLiteral("MessageUnablePrint"), mkNotice);
@@ -228,10 +235,10 @@ void TFormPrint::PrintButtonClick() {
             }
             PrintPicturePage(painter);
             // A file gets the reading on its following pages; a printer as a job of its own.
-            if (reading && m_printer.outputFormat() == QPrinter::PdfFormat)
+            if (reading && Printer().outputFormat() == QPrinter::PdfFormat)
                 PrintReading(&painter);
             painter.end();
-            if (reading && m_printer.outputFormat() != QPrinter::PdfFormat)
+            if (reading && Printer().outputFormat() != QPrinter::PdfFormat)
                 PrintReading(nullptr);
         } else {
             PrintReading(nullptr);

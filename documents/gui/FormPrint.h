@@ -4,6 +4,8 @@
 
 #include <QPrinter>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,8 +42,9 @@ public:
     TGraphicButton* CancelButton;
     THtmlViewer* HTMLViewer; // hidden: prints the reading
 
-    // The printer the window prints on; the setup dialog changes it.
-    QPrinter& Printer() { return m_printer; }
+    // The printer the window prints on; the setup dialog changes it. Made when first
+    // needed (asking the system for its printers takes a while).
+    QPrinter& Printer();
 
     void PrintButtonClick();
     void ButtonPrintSetupClick();
@@ -60,7 +63,7 @@ private:
     void PrintReading(QPainter* painter);
 
     HandDocument& m_document;
-    QPrinter m_printer{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 TFormPrint* FormPrint();
