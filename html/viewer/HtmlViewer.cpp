@@ -704,24 +704,24 @@ bool ParseFrameset(const QString& html, FrameNode* root) {
 
 // Lengths of the parts of `total` pixels: "120" pixels, "25%" of the total, "*" or "2*"
 // shares of what is left. Lengths that do not add up are fitted to the total.
-QList<int> FrameLengths(const QStringList& specs, int count, int total) {
+QList<int> FrameLengths(const QStringList& sizes, int count, int total) {
     QList<int> out(count, 0);
     if (count == 0)
         return out;
     QList<double> fixed(count, 0), shares(count, 0);
     double fixedSum = 0, shareSum = 0;
     for (int i = 0; i < count; ++i) {
-        const QString spec = i < specs.size() ? specs[i].trimmed() : QStringLiteral("*");
-        if (spec.endsWith(QLatin1Char('*'))) {
+        const QString size = i < sizes.size() ? sizes[i].trimmed() : QStringLiteral("*");
+        if (size.endsWith(QLatin1Char('*'))) {
             bool ok = false;
-            const double n = spec.chopped(1).trimmed().toDouble(&ok);
+            const double n = size.chopped(1).trimmed().toDouble(&ok);
             shares[i] = ok && n > 0 ? n : 1;
             shareSum += shares[i];
-        } else if (spec.endsWith(QLatin1Char('%'))) {
-            fixed[i] = qMax(0.0, spec.chopped(1).trimmed().toDouble()) * total / 100.0;
+        } else if (size.endsWith(QLatin1Char('%'))) {
+            fixed[i] = qMax(0.0, size.chopped(1).trimmed().toDouble()) * total / 100.0;
             fixedSum += fixed[i];
         } else {
-            fixed[i] = qMax(0.0, spec.toDouble());
+            fixed[i] = qMax(0.0, size.toDouble());
             fixedSum += fixed[i];
         }
     }
