@@ -87,13 +87,21 @@ QImage cliReadPhoto(const char* command, const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) {
         error = f.errorString();
     } else {
-        const bool jpeg = f.peek(2) == QByteArray("\xFF\xD8", 2);
+        const QByteArray head = f.peek(8);
+        const bool jpeg = head.startsWith(QByteArray("\xFF\xD8", 2));
+        const bool png = head == QByteArray("\x89PNG\r\n\x1a\n", 8);
         f.close();
         if (jpeg) {
             photo = lino::ReadJpegFile(path, &error);
         } else {
             QImageReader reader(path);
             reader.setAutoTransform(false);
+            // Qt reads PNG itself; naming the format spares loading every image plugin
+            // to ask it about the file.
+            if (png) {
+                reader.setFormat("png");
+                reader.setAutoDetectImageFormat(false);
+            }
             photo = reader.read();
             if (photo.isNull())
                 error = reader.errorString();

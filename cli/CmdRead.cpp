@@ -215,5 +215,10 @@ static int runRead(const QStringList& arguments) {
     return cliWriteReading("read", document, analysis.ok, analysis.plausible, analysis.plausible, out);
 }
 
-static const CliRegistrar readRegistrar{
-    {"read", "read a hand photograph: fit, analyse, reading, work file", &runRead, readUsage}};
+// The plain text lays out HTML and the snapshot draws mount names: both need fonts.
+static bool readIsHeadless(const QStringList& args) {
+    return !args.contains(QStringLiteral("--text")) && !args.contains(QStringLiteral("--snapshot"));
+}
+
+static const CliRegistrar readRegistrar{{"read", "read a hand photograph: fit, analyse, reading, work file",
+                                         &runRead, readUsage, &readIsHeadless}};

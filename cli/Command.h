@@ -13,6 +13,9 @@ struct CliCommand {
     // Receives the arguments after the subcommand name; returns the exit status.
     int (*run)(const QStringList& args);
     const char* usage; // full usage text of the subcommand
+    // Optional: true when a run with these arguments draws no text and opens no window,
+    // so the program starts without the GUI platform and the font configuration.
+    bool (*headless)(const QStringList& args) = nullptr;
 };
 
 std::vector<CliCommand>& cliCommands();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 std::vector<CliCommand>& cliCommands() {
     static std::vector<CliCommand> commands;
@@ -34,15 +35,35 @@ static void printUsage(QTextStream& s) {
     s.flush();
 }
 
+// Whether the command line can run on a plain QCoreApplication: the version, the usage
+// and the commands that say so for their arguments. Everything else gets the GUI
+// application, whose platform plugin and font configuration cost more than a reading.
+static bool runsHeadless(int argc, char** argv) {
+    if (argc < 2)
+        return true;
+    const QByteArray name(argv[1]);
+    if (name == "--version" || name == "--help" || name == "-h" || name == "help")
+        return true;
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    for (const auto& c : cliCommands())
+        if (name == c.name)
+            return c.headless && c.headless(args);
+    return true; // an unknown command only prints the usage
+}
+
 int main(int argc, char** argv) {
     // Pictures are decoded and drawn without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = runsHeadless(argc, argv)
+                                                      ? std::make_unique<QCoreApplication>(argc, argv)
+                                                      : std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("linoscope-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LINOSCOPE_VERSION));
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         printUsage(cliErr());
         return 2;
