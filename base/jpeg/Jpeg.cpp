@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
+
+#include <sys/mman.h>
 
 namespace lino {
 
@@ -64,6 +68,44 @@ constexpr J_COLOR_SPACE OpaqueSpace = JCS_EXT_XRGB;
 constexpr J_COLOR_SPACE AlphaSpace = JCS_EXT_ARGB;
 #endif
 
+// A 32-bit picture of w x h pixels. A photograph's bitmap (tens of megabytes, all of it
+// fresh memory) is mapped on its own and asked for in 2 MiB pages: faulting it in 4 KiB
+// pages at a time costs a good part of the decode itself.
+void unmapPicture(void* info) {
+    const auto* block = static_cast<const std::pair<void*, size_t>*>(info);
+    munmap(block->first, block->second);
+    delete block;
+}
+
+QImage allocatePicture(int w, int h, QImage::Format format) {
+    constexpr size_t Huge = size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(w) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(h);
+#if defined(MADV_HUGEPAGE)
+    if (bytes >= 4 * Huge) {
+        const size_t length = (bytes + Huge - 1) / Huge * Huge;
+        void* raw = mmap(nullptr, length + Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            // Trimmed to a 2 MiB boundary on both ends, so whole huge pages fit.
+            auto* base = static_cast<unsigned char*>(raw);
+            const size_t lead = (Huge - reinterpret_cast<std::uintptr_t>(base) % Huge) % Huge;
+            if (lead > 0)
+                munmap(base, lead);
+            if (Huge - lead > 0)
+                munmap(base + lead + length, Huge - lead);
+            unsigned char* bits = base + lead;
+            madvise(bits, length, MADV_HUGEPAGE);
+            auto* block = new std::pair<void*, size_t>(bits, length);
+            QImage image(bits, w, h, bytesPerLine, format, unmapPicture, block);
+            if (!image.isNull())
+                return image;
+            unmapPicture(block);
+        }
+    }
+#endif
+    return QImage(w, h, format);
+}
+
 // Reads the scan lines into `image` (sized here). Only trivially destructible locals:
 // libjpeg may jump out of this frame.
 bool decodeInto(jpeg_decompress_struct& cinfo, const JpegDecodeOptions& options, QImage& image,
@@ -79,7 +121,8 @@ bool decodeInto(jpeg_decompress_struct& cinfo, const JpegDecodeOptions& options,
         return false;
     jpeg_start_decompress(&cinfo);
     const qint64 w = cinfo.output_width;
-    image = QImage(int(w), int(cinfo.output_height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image = allocatePicture(int(w), int(cinfo.output_height),
+                            alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return false;
     if (cmyk)
