@@ -62,16 +62,26 @@ int Log2(int v) {
     return s;
 }
 
+// The row loops below are built twice, for AVX2 and for the baseline processor, and the
+// one the processor supports is chosen when the program starts. Integer arithmetic:
+// both give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define LINO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LINO_VECTOR_CLONES
+#endif
+
 // Widens one row of 32-bit pixels into four 16-bit lanes per pixel (blue, green, red, alpha).
-void WidenRow(const uint8_t* __restrict src, int lanes, uint16_t* __restrict out) {
+LINO_VECTOR_CLONES void WidenRow(const uint8_t* __restrict src, int lanes, uint16_t* __restrict out) {
     for (int i = 0; i < lanes; ++i)
         out[i] = src[i];
 }
 
 // 16-bit lane sums of the 3x3 window for lanes [first, last] (four lanes per
 // pixel); `k0` replaces the upper-left weight. Sums never exceed 255 * 257.
-void ConvolveLanes(const uint16_t* __restrict a, const uint16_t* __restrict b, const uint16_t* __restrict c,
-                   uint16_t* __restrict acc, int first, int last, const std::array<int, 9>& kernel, int k0) {
+LINO_VECTOR_CLONES void ConvolveLanes(const uint16_t* __restrict a, const uint16_t* __restrict b,
+                                      const uint16_t* __restrict c, uint16_t* __restrict acc, int first,
+                                      int last, const std::array<int, 9>& kernel, int k0) {
     const uint16_t w0 = static_cast<uint16_t>(k0), w1 = static_cast<uint16_t>(kernel[1]),
                    w2 = static_cast<uint16_t>(kernel[2]), w3 = static_cast<uint16_t>(kernel[3]),
                    w4 = static_cast<uint16_t>(kernel[4]), w5 = static_cast<uint16_t>(kernel[5]),
@@ -83,7 +93,7 @@ void ConvolveLanes(const uint16_t* __restrict a, const uint16_t* __restrict b, c
 }
 
 // Lane sums of each pixel with its left and right neighbours, for lanes 4 .. lanes - 5.
-void HorizontalSums(const uint16_t* __restrict row, int lanes, uint16_t* __restrict sums) {
+LINO_VECTOR_CLONES void HorizontalSums(const uint16_t* __restrict row, int lanes, uint16_t* __restrict sums) {
     for (int i = 4; i < lanes - 4; ++i)
         sums[i] = static_cast<uint16_t>(row[i - 4] + row[i] + row[i + 4]);
 }
@@ -92,10 +102,10 @@ void HorizontalSums(const uint16_t* __restrict row, int lanes, uint16_t* __restr
 // window's sum (from the rows' horizontal sums) plus (centre - ring) times the
 // centre, less the upper-left tap when `dropUpperLeft`. Wrapping 16-bit
 // arithmetic gives the exact in-range sums.
-void ConvolveRingLanes(const uint16_t* __restrict a, const uint16_t* __restrict b,
-                       const uint16_t* __restrict ha, const uint16_t* __restrict hb,
-                       const uint16_t* __restrict hc, uint16_t* __restrict acc, int first, int last, int ring,
-                       int centre, bool dropUpperLeft) {
+LINO_VECTOR_CLONES void ConvolveRingLanes(const uint16_t* __restrict a, const uint16_t* __restrict b,
+                                          const uint16_t* __restrict ha, const uint16_t* __restrict hb,
+                                          const uint16_t* __restrict hc, uint16_t* __restrict acc, int first,
+                                          int last, int ring, int centre, bool dropUpperLeft) {
     const uint16_t w = static_cast<uint16_t>(ring), wc = static_cast<uint16_t>(centre - ring);
     const uint16_t w0 = dropUpperLeft ? w : 0;
     for (int i = first; i <= last; ++i)
@@ -103,7 +113,8 @@ void ConvolveRingLanes(const uint16_t* __restrict a, const uint16_t* __restrict 
 }
 
 // Lanes shifted down to bytes.
-void NarrowLanes(const uint16_t* __restrict lanes, int n, int shift, uint8_t* __restrict out) {
+LINO_VECTOR_CLONES void NarrowLanes(const uint16_t* __restrict lanes, int n, int shift,
+                                    uint8_t* __restrict out) {
     for (int i = 0; i < n; ++i)
         out[i] = static_cast<uint8_t>(lanes[i] >> shift);
 }
