@@ -29,6 +29,17 @@ GalleryAddresses GalleryAddressesFromConfig() {
     return a;
 }
 
+QStringList GalleryChoices(const QString& section) {
+    QStringList values;
+    if (IniFile* ini = Config())
+        for (const QString& line : ini->readSection(section)) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq >= 0)
+                values << line.mid(eq + 1);
+        }
+    return values;
+}
+
 QString GalleryUploadEndpoint() {
     return Read(u"Servers"_s, u"ServerPost"_s);
 }

@@ -6,12 +6,16 @@
 #include "GalleryProtocol.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace lino {
 
 // [Servers] GalleryServer and ServerGetUsers, [Files] UsersFileName and UsersFiles,
 // and the work file extension (term "WorkFileExt", lower case).
 GalleryAddresses GalleryAddressesFromConfig();
+// The values of every entry of a section ([T Sex], [T Age]) in file order; the keys
+// are not used. The index of a value is what the sex and age code carries.
+QStringList GalleryChoices(const QString& section);
 // [Servers] ServerPost.
 QString GalleryUploadEndpoint();
 

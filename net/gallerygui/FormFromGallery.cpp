@@ -31,24 +31,6 @@ constexpr int KindRole = Qt::UserRole;
 constexpr int IndexRole = Qt::UserRole + 1; // tree position of a user, works-list index of a work
 constexpr int MaxRequestThumbnails = 100;
 
-QStringList SectionValues(const QString& section) {
-    QStringList values;
-    if (IniFile* ini = Config())
-        for (const QString& line : ini->readSection(section)) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq >= 0)
-                values << line.mid(eq + 1);
-        }
-    return values;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, QRect bounds) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(bounds);
-    return label;
-}
-
 QImage Mark(bool selected) {
     QImage mark(16, 16, BitmapFormat);
     mark.fill(Qt::transparent);
@@ -99,19 +81,19 @@ TFormFromGallery::TFormFromGallery(QWidget* parent) : TSkinnedForm(u"FormFromGal
     GroupBoxRequest = new QGroupBox(this);
     GroupBoxRequest->setObjectName(u"GroupBoxRequest"_s);
     GroupBoxRequest->setGeometry(16, 78, 220, 384);
-    auto* sexLabel = MakeLabel(GroupBoxRequest, u"LabelSexFilter"_s, QRect(8, 20, 200, 18));
+    auto* sexLabel = MakeGalleryLabel(GroupBoxRequest, u"LabelSexFilter"_s, QRect(8, 20, 200, 18));
     sexlb = new QListWidget(GroupBoxRequest);
     sexlb->setObjectName(u"sexlb"_s);
     sexlb->setProperty("CheckList", true);
     sexlb->setGeometry(8, 40, 204, 100);
-    auto* ageLabel = MakeLabel(GroupBoxRequest, u"LabelAgeFilter"_s, QRect(8, 148, 200, 18));
+    auto* ageLabel = MakeGalleryLabel(GroupBoxRequest, u"LabelAgeFilter"_s, QRect(8, 148, 200, 18));
     AgeLB = new QListWidget(GroupBoxRequest);
     AgeLB->setObjectName(u"AgeLB"_s);
     AgeLB->setProperty("CheckList", true);
     AgeLB->setGeometry(8, 168, 204, 150);
-    Label1 = MakeLabel(GroupBoxRequest, u"Label1"_s, QRect(8, 330, 150, 20));
-    Label9 = MakeLabel(GroupBoxRequest, u"Label9"_s, QRect(160, 330, 52, 20));
-    LabelNodeName = MakeLabel(this, u"LabelNodeName"_s, QRect(252, 40, 232, 18));
+    Label1 = MakeGalleryLabel(GroupBoxRequest, u"Label1"_s, QRect(8, 330, 150, 20));
+    Label9 = MakeGalleryLabel(GroupBoxRequest, u"Label9"_s, QRect(160, 330, 52, 20));
+    LabelNodeName = MakeGalleryLabel(this, u"LabelNodeName"_s, QRect(252, 40, 232, 18));
     ScrollBoxPreview = new QScrollArea(this);
     ScrollBoxPreview->setObjectName(u"ScrollBoxPreview"_s);
     ScrollBoxPreview->setGeometry(252, 62, 222, 400);
@@ -123,33 +105,20 @@ TFormFromGallery::TFormFromGallery(QWidget* parent) : TSkinnedForm(u"FormFromGal
     ImageChecking->setGeometry(574, 40, 16, 16);
     ButtonElementsPreview = button(u"ButtonElementsPreview"_s, QRect(610, 48, 44, 36));
     ButtonDownloadPreview = button(u"ButtonDownloadPreview"_s, QRect(660, 48, 44, 36));
-    LabelDownloadList = MakeLabel(this, u"LabelDownloadList"_s, QRect(490, 150, 258, 18));
+    LabelDownloadList = MakeGalleryLabel(this, u"LabelDownloadList"_s, QRect(490, 150, 258, 18));
     ListBox = new TMyListBox(this);
     ListBox->setObjectName(u"ListBox"_s);
     ListBox->setGeometry(490, 170, 258, 240);
     ButtonStartDownload = button(u"ButtonStartDownload"_s, QRect(560, 420, 56, 44));
     ButtonStopDownload = button(u"ButtonStopDownload"_s, QRect(626, 420, 56, 44));
-    LabelProcessCurrent = MakeLabel(this, u"LabelProcessCurrent"_s, QRect(16, 474, 732, 18));
-    ProgressBarCurrent = new QProgressBar(this);
-    ProgressBarCurrent->setObjectName(u"ProgressBarCurrent"_s);
-    ProgressBarCurrent->setGeometry(16, 496, 732, 14);
-    ProgressBarTotal = new QProgressBar(this);
-    ProgressBarTotal->setObjectName(u"ProgressBarTotal"_s);
-    ProgressBarTotal->setGeometry(16, 520, 732, 14);
-    for (QProgressBar* bar : {ProgressBarCurrent, ProgressBarTotal}) {
-        bar->setRange(0, 100);
-        bar->setTextVisible(false);
-    }
+    LabelProcessCurrent = MakeGalleryLabel(this, u"LabelProcessCurrent"_s, QRect(16, 474, 732, 18));
+    ProgressBarCurrent = MakeGalleryProgressBar(this, u"ProgressBarCurrent"_s, QRect(16, 496, 732, 14));
+    ProgressBarTotal = MakeGalleryProgressBar(this, u"ProgressBarTotal"_s, QRect(16, 520, 732, 14));
     CaptionBar = new TCaptionBar(this);
     CaptionBar->setGeometry(0, 0, 764, 24);
     ButtonExit = new TGraphicButton(CaptionBar, u"ButtonExit"_s);
     SetupExitButton(740);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        const int next = ProgressBarCurrent->value() + 1;
-        ProgressBarCurrent->setValue(next >= 100 ? 0 : next);
-    });
+    Timer1 = MakeProgressTicker(this, ProgressBarCurrent);
     connect(&m_transfer, &GalleryTransfer::progress, this, &TFormFromGallery::OnProgress);
 
     ApplyInterfaceAndTerms(u"FormFromGalleryCaption"_s);
@@ -168,9 +137,9 @@ TFormFromGallery::TFormFromGallery(QWidget* parent) : TSkinnedForm(u"FormFromGal
     ButtonRequest->setToolTip(GetTerm(u"FormFromGalleryButtonRequestHint"_s));
     ButtonTree->setToolTip(GetTerm(u"FormFromGalleryButtonTreeHint"_s));
     ButtonDownloadPreview->setToolTip(GetTerm(u"FormFromGalleryButtonDownLoadPreviewHint"_s));
-    for (const QString& v : SectionValues(u"T Sex"_s))
+    for (const QString& v : GalleryChoices(u"T Sex"_s))
         sexlb->addItem(v);
-    for (const QString& v : SectionValues(u"T Age"_s))
+    for (const QString& v : GalleryChoices(u"T Age"_s))
         AgeLB->addItem(v);
     for (QListWidget* list : {sexlb, AgeLB})
         for (int i = 0; i < list->count(); ++i) {

@@ -22,29 +22,6 @@ namespace lino {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The values of every entry of a configuration section, in file order.
-QStringList SectionValues(const QString& section) {
-    QStringList values;
-    if (IniFile* ini = Config())
-        for (const QString& line : ini->readSection(section)) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq >= 0)
-                values << line.mid(eq + 1);
-        }
-    return values;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, QRect bounds) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(bounds);
-    return label;
-}
-
-} // namespace
-
 TFormToGallery::TFormToGallery(HandDocument& document, QWidget* parent)
     : TSkinnedForm(u"FormToGallery"_s, parent), m_document(document), m_transfer(new GalleryTransfer(this)) {
     resize(500, 420);
@@ -54,15 +31,15 @@ TFormToGallery::TFormToGallery(HandDocument& document, QWidget* parent)
     ImageButtons->hide();
     ImagePreview = new TMyImage(this, u"ImagePreview"_s);
     ImagePreview->setGeometry(20, 40, 223, 223);
-    LabelWorkName = MakeLabel(this, u"LabelWorkName"_s, QRect(262, 38, 218, 18));
+    LabelWorkName = MakeGalleryLabel(this, u"LabelWorkName"_s, QRect(262, 38, 218, 18));
     EditWorkName = new QLineEdit(this);
     EditWorkName->setObjectName(u"EditWorkName"_s);
     EditWorkName->setGeometry(262, 58, 218, 22);
-    LabelSex = MakeLabel(this, u"LabelSex"_s, QRect(262, 88, 218, 18));
+    LabelSex = MakeGalleryLabel(this, u"LabelSex"_s, QRect(262, 88, 218, 18));
     ComboBoxSex = new QComboBox(this);
     ComboBoxSex->setObjectName(u"ComboBoxSex"_s);
     ComboBoxSex->setGeometry(262, 108, 218, 22);
-    LabelAge = MakeLabel(this, u"LabelAge"_s, QRect(262, 138, 218, 18));
+    LabelAge = MakeGalleryLabel(this, u"LabelAge"_s, QRect(262, 138, 218, 18));
     ComboBoxAge = new QComboBox(this);
     ComboBoxAge->setObjectName(u"ComboBoxAge"_s);
     ComboBoxAge->setGeometry(262, 158, 218, 22);
@@ -73,27 +50,18 @@ TFormToGallery::TFormToGallery(HandDocument& document, QWidget* parent)
     ButtonSendAsWork = button(u"ButtonSendAsWork"_s, QRect(314, 192, 48, 40));
     ButtonSendAsPublic = button(u"ButtonSendAsPublic"_s, QRect(380, 192, 48, 40));
     ButtonSendAsPrivate = button(u"ButtonSendAsPrivate"_s, QRect(432, 192, 48, 40));
-    LabelPassword = MakeLabel(this, u"LabelPassword"_s, QRect(262, 240, 218, 18));
+    LabelPassword = MakeGalleryLabel(this, u"LabelPassword"_s, QRect(262, 240, 218, 18));
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(u"EditPassword"_s);
     EditPassword->setGeometry(262, 260, 218, 22);
     EditPassword->setEchoMode(QLineEdit::Password);
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(u"ProgressBar"_s);
-    ProgressBar->setGeometry(20, 286, 460, 14);
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setTextVisible(false);
+    ProgressBar = MakeGalleryProgressBar(this, u"ProgressBar"_s, QRect(20, 286, 460, 14));
     ButtonStartDownload = button(u"ButtonStartDownload"_s, QRect(214, 312, 72, 56));
     CaptionBar = new TCaptionBar(this);
     CaptionBar->setGeometry(0, 0, 500, 24);
     ButtonExit = new TGraphicButton(CaptionBar, u"ButtonExit"_s);
     SetupExitButton(423);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        const int next = ProgressBar->value() + 1;
-        ProgressBar->setValue(next >= 100 ? 0 : next);
-    });
+    Timer1 = MakeProgressTicker(this, ProgressBar);
 
     ButtonSendAsJpeg->OnClick = [this] { ChooseKind(false); };
     ButtonSendAsWork->OnClick = [this] { ChooseKind(true); };
@@ -118,8 +86,8 @@ TFormToGallery::TFormToGallery(HandDocument& document, QWidget* parent)
     ButtonSendAsPublic->setToolTip(GetTerm(u"FormToGalleryButtonSendAsPublicHint"_s));
     ButtonSendAsPrivate->setToolTip(GetTerm(u"FormToGalleryButtonSendAsPrivateHint"_s));
     ButtonStartDownload->setToolTip(GetTerm(u"FormToGalleryButtonSendToGalleryHint"_s));
-    ComboBoxSex->addItems(SectionValues(u"T Sex"_s));
-    ComboBoxAge->addItems(SectionValues(u"T Age"_s));
+    ComboBoxSex->addItems(GalleryChoices(u"T Sex"_s));
+    ComboBoxAge->addItems(GalleryChoices(u"T Age"_s));
 }
 
 TFormToGallery::~TFormToGallery() = default;

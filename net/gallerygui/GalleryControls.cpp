@@ -1,7 +1,10 @@
 #include "GalleryControls.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
 
 namespace lino {
 
@@ -29,6 +32,32 @@ private:
 };
 
 } // namespace
+
+QLabel* MakeGalleryLabel(QWidget* parent, const QString& name, QRect bounds) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(bounds);
+    return label;
+}
+
+QProgressBar* MakeGalleryProgressBar(QWidget* parent, const QString& name, QRect bounds) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setGeometry(bounds);
+    bar->setRange(0, 100);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+QTimer* MakeProgressTicker(QWidget* parent, QProgressBar* bar) {
+    auto* timer = new QTimer(parent);
+    timer->setInterval(1000);
+    QObject::connect(timer, &QTimer::timeout, bar, [bar] {
+        const int next = bar->value() + 1;
+        bar->setValue(next >= 100 ? 0 : next);
+    });
+    return timer;
+}
 
 TMyTreeView::TMyTreeView(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);

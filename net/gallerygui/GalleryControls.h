@@ -12,7 +12,18 @@
 
 #include <functional>
 
+class QLabel;
+class QProgressBar;
+class QTimer;
+
 namespace lino {
+
+// A label of a gallery window, named and placed (the interface description may move it).
+QLabel* MakeGalleryLabel(QWidget* parent, const QString& name, QRect bounds);
+// A progress bar from 0 to 100 without text.
+QProgressBar* MakeGalleryProgressBar(QWidget* parent, const QString& name, QRect bounds);
+// The one-second timer of a transfer: each tick moves `bar` one step, back to 0 at 100.
+QTimer* MakeProgressTicker(QWidget* parent, QProgressBar* bar);
 
 class TMyTreeView : public QTreeWidget {
     Q_OBJECT
