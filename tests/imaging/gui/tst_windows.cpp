@@ -584,10 +584,11 @@ private Q_SLOTS:
         QCOMPARE(w.HandPicture().size(), QSize(600, 400));
     }
 
-    void cameraAndScannerWaitForTheirWindows() {
+    // The camera button waits for the camera window; the scanner needs none.
+    void cameraWaitsForItsWindow() {
         Windows w;
         QVERIFY(!w.load->ButtonLoadCamera->isEnabled());
-        QVERIFY(!w.load->ButtonLoadTwain->isEnabled());
+        QVERIFY(w.load->ButtonLoadTwain->isEnabled());
         QVERIFY(w.load->ButtonLoadModel->isEnabled());
     }
 
