@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QMetaObject>
-#include <QPointer>
 #include <QSaveFile>
 
 #include <curl/curl.h>
