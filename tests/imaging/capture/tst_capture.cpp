@@ -163,13 +163,16 @@ private Q_SLOTS:
         QVERIFY(r.image.isNull());
     }
 
+    // The test device's reader blocks on a full pipe and its cancel then waits for it
+    // for ever: the picture is kept smaller than a pipe holds, and read in small parts.
     void cancelStopsScan() {
         SaneTestConfig config;
         int calls = 0;
-        const ScanResult r =
-            ScanPicture(QStringLiteral("test:0"),
-                        Options({{"resolution", "100"}, {"read-limit", "yes"}, {"read-limit-size", "1000"}}),
-                        [&](int) { return ++calls < 3; });
+        const ScanResult r = ScanPicture(
+            QStringLiteral("test:0"),
+            Options(
+                {{"mode", "Gray"}, {"resolution", "30"}, {"read-limit", "yes"}, {"read-limit-size", "1000"}}),
+            [&](int) { return ++calls < 3; });
         QCOMPARE(r.error, ScanResult::Error::Cancelled);
         QCOMPARE(calls, 3);
         QVERIFY(r.image.isNull());
