@@ -221,7 +221,7 @@ int WriteCreaseHands(const QString& folder, int count, int quality, QTextStream&
         const QByteArray file = (name + QStringLiteral(".jpg")).toLatin1();
         const Pose pose = i % 3 == 0 ? Pose::Closed : i % 3 == 1 ? Pose::Spread : Pose::Wide;
         const int tone = int(uni(rng) * 80);
-        const HandSpec spec{
+        const HandSpec hand{
             file.constData(),
             "hand with varied palm creases",
             i % 2 == 1,
@@ -231,21 +231,21 @@ int WriteCreaseHands(const QString& folder, int count, int quality, QTextStream&
             QColor(236 - tone / 2, 192 - tone, 160 - tone),
             QColor(208 + int(uni(rng) * 20), 222 + int(uni(rng) * 10), 240 + int(uni(rng) * 12)),
             std::uint32_t(1000 + 7 * i)};
-        const Painted p = PaintHand(spec, size);
+        const Painted p = PaintHand(hand, size);
         QString why;
         if (!lino::WriteJpegFile(p.photo, dir.filePath(name + QStringLiteral(".jpg")), quality, &why)) {
             err << why << "\n";
             return 1;
         }
-        QJsonObject truth = CreaseTruth(MakeCreases(spec.seed), p.toPic, p.middleTip, p.wrist);
+        QJsonObject truth = CreaseTruth(MakeCreases(hand.seed), p.toPic, p.middleTip, p.wrist);
         truth.insert(QStringLiteral("file"), name + QStringLiteral(".jpg"));
-        truth.insert(QStringLiteral("right"), spec.right);
+        truth.insert(QStringLiteral("right"), hand.right);
         QFile json(dir.filePath(name + QStringLiteral(".json")));
         if (!json.open(QIODevice::WriteOnly) || json.write(QJsonDocument(truth).toJson()) < 0) {
             err << "cannot write " << json.fileName() << "\n";
             return 1;
         }
-        out << name << ".jpg: " << (spec.right ? "right" : "left") << " hand, tilt " << spec.tilt << "\n";
+        out << name << ".jpg: " << (hand.right ? "right" : "left") << " hand, tilt " << hand.tilt << "\n";
         out.flush();
     }
     return 0;
