@@ -381,6 +381,14 @@ private Q_SLOTS:
         QVERIFY(!d->HasPreview(1)); // a "not found" answer leaves the blank
         QCOMPARE(d->ThumbnailWorks().size(), size_t(100));
         QVERIFY(g.messages.isEmpty());
+        // An empty answer to a work download is a success that writes no file.
+        http.Write(u"works/k1-1.jpeg"_s, QByteArray());
+        QVERIFY(d->DownloadWork(1, true));
+        QVERIFY(!QFile::exists(g.home.root + d->OwnerOf(1) + u" - Work 1.jpg"_s));
+        http.Write(u"works/k1-2.jpeg"_s, "JPEG bytes");
+        QVERIFY(d->DownloadWork(2, true));
+        QCOMPARE(ReadAll(g.home.root + u"Ann Lee - Work 2.jpg"_s), QByteArray("JPEG bytes"));
+        QVERIFY(g.messages.isEmpty());
         // The sizes in the list: 1500 bytes is 2K.
         d->ThumbnailDoubleClick(0);
         QCOMPARE(d->Rows().size(), size_t(1));
