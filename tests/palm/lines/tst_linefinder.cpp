@@ -149,14 +149,12 @@ private Q_SLOTS:
         // The destiny crease 5 pixels beside its constructed course, over the given
         // share of its length (from its start).
         const RealCurve course = Shifted(ToReal(constructed.Lines[DestinyLine].Points), {5, 0});
-        RealCurve part = course;
-        part[3] = BezierPoint(course, share);
-        part[1] = course[0] + (BezierPoint(course, share / 3) - course[0]) * 1.0;
-        part[2] = BezierPoint(course, 2 * share / 3);
-        creases.push_back({share < 1 ? RealCurve{course[0], course[0] + (part[3] - course[0]) / 3.0,
-                                                 course[0] + (part[3] - course[0]) * (2.0 / 3.0), part[3]}
-                                     : course,
-                           2.6, darker});
+        // A part of the course: a straight crease from its start to the point at `share`.
+        const QPointF end = BezierPoint(course, share);
+        const RealCurve part = share < 1 ? RealCurve{course[0], course[0] + (end - course[0]) / 3.0,
+                                                     course[0] + (end - course[0]) * (2.0 / 3.0), end}
+                                         : course;
+        creases.push_back({part, 2.6, darker});
         PalmModel model = creasedModel(hand, creases);
         const LineFindResult found = FindPalmLines(model);
         QVERIFY(found.ok());
