@@ -516,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(w.load->ImageOpenDialog->nameFilters().constFirst().contains(
             QStringLiteral("*.[eE][pP][sS] *.[wW][mM][fF]")));
         QCOMPARE(w.load->WorkOpenDialog->nameFilters().constFirst(),
-                 QStringLiteral("Linoscope works (*.lsw) (*.[lL][sS][wW])"));
+                 GetTerm(QStringLiteral("WorkFilterName")) + QStringLiteral(" (*.lsw) (*.[lL][sS][wW])"));
     }
 
     // The picture filters of the load and save windows: captions from the terms (the term
