@@ -3,6 +3,7 @@
 #include "base/config/Bitmap.h"
 
 #include <QPainter>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +83,9 @@ ParsedUpload ParseUploadBody(const QByteArray& body) {
             return out;
         }
         const QByteArray raw = body.mid(pos, semi - pos);
-        out.record[i] = QString::fromUtf8(raw);
+        // Each field as it was sent: a byte order mark at its start is kept, not dropped.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        out.record[i] = utf8(raw);
         pos = semi + 1;
     }
     if (pos >= body.size() || body.at(pos) != '>') {

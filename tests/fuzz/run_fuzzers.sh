@@ -12,6 +12,7 @@ seconds=${2:?seconds per target}
 mode=${3:?corpus or empty}
 out=${4:?output folder}
 shift 4
+here=$(cd "$(dirname "$0")" && pwd)
 list=$build/fuzzers.txt
 [ -f "$list" ] || { echo "no $list: configure with -DLINO_FUZZ=ON" >&2; exit 2; }
 mkdir -p "$out"
@@ -23,8 +24,14 @@ one() { # name corpus dict
     [ "$mode" = corpus ] && seeds=$2
     dict=
     [ -n "$3" ] && [ -f "$3" ] && dict=-dict=$3
-    # Leaks are reported too; a slow input (over 20 s) counts as a finding.
-    nice -n 19 "$build/bin/$1" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+    # Leaks are reported too, but those of the libraries beneath us listed in lsan.supp
+    # (libgsf's is known only by the full stack of each allocation, hence the slower
+    # unwinding for the work-file target); a slow input (over 20 s) is a finding.
+    env="LSAN_OPTIONS=suppressions=$here/lsan.supp:print_suppressions=0"
+    case $1 in
+    fuzz_workfile) env="$env ASAN_OPTIONS=fast_unwind_on_malloc=0" ;;
+    esac
+    env $env nice -n 19 "$build/bin/$1" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
         -print_final_stats=1 -artifact_prefix="$dir/" $dict "$dir/corpus" $seeds >"$dir/log" 2>&1 || true
 }
 

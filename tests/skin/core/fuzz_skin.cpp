@@ -19,8 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lino::TZovInterfaceInfo info;
     (void)info.ParseText(bytes);
     info.SetLoaded(true);
+    // Each lookup is a linear search: looking up every key of a whole delivered file
+    // (a thousand records) would take the fuzzer seconds an input.
+    std::size_t looked = 0;
     for (const lino::TParamInfoRecord& r : info.Records()) {
-        (void)info.GetValue(r.compositeKey());
+        if (++looked <= 64)
+            (void)info.GetValue(r.compositeKey());
         (void)lino::ConvertParameter(lino::ComponentKind::GraphicSlider, r.Parameter, r.Value);
     }
 #endif
