@@ -273,16 +273,19 @@ void TFormSetup::FormHide() {
 void TFormSetup::RefillList() {
     m_filling = true;
     CheckListBoxMusicFiles->clear();
-    for (const auto& entry : Music.PlayList) {
-        auto* item = new QListWidgetItem(QFileInfo(entry->FileName).fileName(), CheckListBoxMusicFiles);
-        item->setData(Qt::UserRole, QVariant::fromValue(quintptr(entry.get())));
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
-                       (entry->Playable ? Qt::ItemIsEnabled : Qt::NoItemFlags));
-        item->setCheckState(entry->Ticked ? Qt::Checked : Qt::Unchecked);
-    }
+    for (const auto& entry : Music.PlayList)
+        AppendItem(entry.get());
     CheckListBoxMusicFiles->setCurrentRow(-1);
     CheckListBoxMusicFiles->clearSelection();
     m_filling = false;
+}
+
+void TFormSetup::AppendItem(TMusicFileInfo* entry) {
+    auto* item = new QListWidgetItem(QFileInfo(entry->FileName).fileName(), CheckListBoxMusicFiles);
+    item->setData(Qt::UserRole, QVariant::fromValue(quintptr(entry)));
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
+                   (entry->Playable ? Qt::ItemIsEnabled : Qt::NoItemFlags));
+    item->setCheckState(entry->Ticked ? Qt::Checked : Qt::Unchecked);
 }
 
 QListWidgetItem* TFormSetup::ItemOf(const TMusicFileInfo* entry) const {
@@ -366,14 +369,8 @@ void TFormSetup::ButtonAddMusicFileClick() {
     const int before = int(Music.PlayList.size());
     TMusicFileInfo* last = Music.AddFiles(picked);
     m_filling = true;
-    for (int i = before; i < int(Music.PlayList.size()); ++i) {
-        TMusicFileInfo* entry = Music.PlayList[size_t(i)].get();
-        auto* item = new QListWidgetItem(QFileInfo(entry->FileName).fileName(), CheckListBoxMusicFiles);
-        item->setData(Qt::UserRole, QVariant::fromValue(quintptr(entry)));
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
-                       Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Checked);
-    }
+    for (int i = before; i < int(Music.PlayList.size()); ++i)
+        AppendItem(Music.PlayList[size_t(i)].get());
     m_filling = false;
     if (QListWidgetItem* item = ItemOf(last))
         CheckListBoxMusicFiles->setCurrentItem(item);

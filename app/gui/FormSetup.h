@@ -113,6 +113,8 @@ protected:
 private:
     TGraphicButton* MakeButton(const QString& name, QRect bounds);
     void RefillList();
+    // An item for the entry at the end of the list (name, tick, enabled state).
+    void AppendItem(TMusicFileInfo* entry);
     void ApplyValues(bool putBack);
     void ItemChanged(QListWidgetItem* item);
     void RowsMoved(int from, int to);
