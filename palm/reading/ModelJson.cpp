@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <charconv>
+
 namespace lino {
 
 const std::array<const char*, 6> OptionalLineNames{"sun",  "mercury",      "destiny",
@@ -61,10 +63,18 @@ private:
 } // namespace
 
 QString ContourDigest(const PalmModel& model) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QPoint& p : model.HandContour)
-        hash.addData(QByteArray::number(p.x()) + ',' + QByteArray::number(p.y()) + ';');
-    return QString::fromLatin1(hash.result().toHex());
+    // "x,y;" for every point, hashed in one piece.
+    QByteArray text;
+    text.reserve(qsizetype(model.HandContour.size()) * 10);
+    char buffer[32];
+    for (const QPoint& p : model.HandContour) {
+        char* end = std::to_chars(buffer, buffer + 12, p.x()).ptr;
+        *end++ = ',';
+        end = std::to_chars(end, end + 12, p.y()).ptr;
+        *end++ = ';';
+        text.append(buffer, end - buffer);
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
 }
 
 QByteArray ReadingJson(const PalmModel& model, bool ok, bool plausible, const SignSet& signs,
