@@ -134,7 +134,13 @@ THtmlViewer::THtmlViewer(QWidget* parent) : QWidget(parent) {
     ApplyAppearance();
 }
 
-THtmlViewer::~THtmlViewer() = default;
+THtmlViewer::~THtmlViewer() {
+    // The view goes first, while this viewer is whole: a view that loses the focus when
+    // the widgets are taken down lays its text out again and asks this viewer for its
+    // pictures, which it must not do of a viewer already half destroyed.
+    delete m_view;
+    m_view = nullptr;
+}
 
 QTextBrowser* THtmlViewer::Browser() const {
     return m_view;
