@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
                                "folder");
     QCommandLineOption mainOpt("main-threshold", "Confidence from which a main line moves.", "0..1",
                                QString::number(lino::LineFinderSettings{}.mainThreshold));
-    QCommandLineOption optionalOpt("optional-threshold", "Confidence from which an optional line is proposed.",
-                                   "0..1", QString::number(lino::LineFinderSettings{}.optionalThreshold));
+    QCommandLineOption optionalOpt("optional-threshold",
+                                   "Confidence from which an optional line is proposed.", "0..1",
+                                   QString::number(lino::LineFinderSettings{}.optionalThreshold));
     parser.addOptions({drawOpt, mainOpt, optionalOpt});
     parser.process(app);
     QTextStream out(stdout), err(stderr);
