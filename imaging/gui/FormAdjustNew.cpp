@@ -6,7 +6,6 @@
 #include "base/config/Bitmap.h"
 #include "base/config/Config.h"
 #include "base/config/Terms.h"
-#include "imaging/photo/BackgroundClearing.h"
 #include "imaging/photo/HandFinder.h"
 #include "imaging/photo/PhotoFit.h"
 #include "palm/document/HandDocument.h"
@@ -413,20 +412,9 @@ void TFormAdjustNew::OKButtonClick() {
             return;
         }
         NewImage = false;
-        PhotoFitContext context;
-        // The distance crop keeps a tilted hand whole; the window's own crop warns of it.
-        context.theta = clear ? 0 : LastFit.theta;
-        context.fittedSecond = LastFit.fittedSecond;
-        if (const auto wrist = ViewToPhoto(Quad, Source.size(), QPointF(*c2)))
-            context.secondOnPhotoEdge = OnPhotoEdge(*wrist, Source.size());
-        context.clearingAsked = clear;
-        if (clear) {
-            const BusyCursor busy;
-            const BorderChroma border(Source);
-            context.clearingFailed =
-                !ClearHandBackground(LastFit.image, LastFit.fittedFirst, LastFit.fittedSecond, &border).ok;
-        }
-        m_document.setFitContext(context);
+        const QPointF wrist = ViewToPhoto(Quad, Source.size(), QPointF(*c2)).value_or(QPointF(-1, -1));
+        const BusyCursor busy;
+        m_document.setFitContext(FinishPhotoFit(LastFit, Source, wrist, clear));
         QImage hand = LastFit.image.convertToFormat(BitmapFormat);
         SetAlphaChannel(hand, 255);
         m_document.setHandPicture(hand);

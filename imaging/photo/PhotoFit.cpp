@@ -12,6 +12,26 @@ bool OnPhotoEdge(QPointF p, QSize photo) {
            p.y() > photo.height() - 1 - edge;
 }
 
+PhotoFitContext FinishPhotoFit(HandFitResult& fit, const QImage& photo, QPointF secondInPhoto,
+                               bool clearBackground, BackgroundClearing* clearing) {
+    PhotoFitContext c;
+    // The window's own crop loses the fingers of a tilted hand, which the warning names; the
+    // distance crop that comes with clearing keeps them.
+    c.theta = clearBackground ? 0 : fit.theta;
+    c.fittedSecond = fit.fittedSecond;
+    c.secondOnPhotoEdge = OnPhotoEdge(secondInPhoto, photo.size());
+    c.clearingAsked = clearBackground;
+    if (clearBackground) {
+        const BorderChroma border(photo);
+        const BackgroundClearing done =
+            ClearHandBackground(fit.image, fit.fittedFirst, fit.fittedSecond, &border);
+        c.clearingFailed = !done.ok;
+        if (clearing)
+            *clearing = done;
+    }
+    return c;
+}
+
 PhotoFit FitPhotograph(const QImage& photo, const PhotoFitRequest& request) {
     PhotoFit out;
     const HandQuad quad = InitialHandQuad(photo.size());
@@ -40,18 +60,7 @@ PhotoFit FitPhotograph(const QImage& photo, const PhotoFitRequest& request) {
                   : FitHandPictureAtPhotoPoints(photo, out.first, out.second, AdjustViewSize, crop);
     if (!out.fit.ok())
         return out;
-    PhotoFitContext& c = out.context;
-    // The window's own crop loses the fingers of a tilted hand, which the warning names; the
-    // distance crop keeps them.
-    c.theta = request.clearBackground ? 0 : out.fit.theta;
-    c.fittedSecond = out.fit.fittedSecond;
-    c.secondOnPhotoEdge = OnPhotoEdge(out.second, photo.size());
-    c.clearingAsked = request.clearBackground;
-    if (request.clearBackground) {
-        const BorderChroma border(photo);
-        out.clearing = ClearHandBackground(out.fit.image, out.fit.fittedFirst, out.fit.fittedSecond, &border);
-        c.clearingFailed = !out.clearing.ok;
-    }
+    out.context = FinishPhotoFit(out.fit, photo, out.second, request.clearBackground, &out.clearing);
     return out;
 }
 

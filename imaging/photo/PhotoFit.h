@@ -37,6 +37,12 @@ struct PhotoFit {
 // The markers' default: the window's start places, as photograph pixels.
 PhotoFit FitPhotograph(const QImage& photo, const PhotoFitRequest& request);
 
+// What follows a successful fit, for the command line and the window alike: the background
+// cleared when asked for (its result in `clearing` when given) and what the quality check
+// needs to know of the fit. `secondInPhoto` is the wrist marker in the photograph's pixels.
+PhotoFitContext FinishPhotoFit(HandFitResult& fit, const QImage& photo, QPointF secondInPhoto,
+                               bool clearBackground, BackgroundClearing* clearing = nullptr);
+
 // Whether a photograph point lies on (or beyond) the photograph's edge: within 1 % of its
 // shorter side.
 bool OnPhotoEdge(QPointF point, QSize photo);
